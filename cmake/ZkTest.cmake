@@ -1,0 +1,47 @@
+# Test helpers. GoogleTest comes from Debian's package natively and is compiled from
+# the sources that package ships for the Windows build.
+if(ZK_BUILD_TESTS)
+  enable_testing()
+  include(GoogleTest)
+  if(ZK_WIN32)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    set(ZK_GTEST_MAIN gtest_main)
+    set(ZK_GMOCK gmock)
+  else()
+    find_package(GTest REQUIRED)
+    set(ZK_GTEST_MAIN GTest::gtest_main)
+    set(ZK_GMOCK GTest::gmock)
+  endif()
+endif()
+
+if(ZK_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
+
+# zk_add_test(NAME n SOURCES s... [LIBS l...] [ENV k=v...] [LABELS l...])
+# Builds a GoogleTest program and registers its tests; on the Windows build CTest runs
+# them through wine (CMAKE_CROSSCOMPILING_EMULATOR), discovering them at test time.
+function(zk_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE zk_options ${T_LIBS} ${ZK_GMOCK} ${ZK_GTEST_MAIN})
+  set(props)
+  if(T_ENV)
+    list(APPEND props ENVIRONMENT "${T_ENV}")
+  endif()
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${ZK_BIN_DIR}
+    PROPERTIES ${props} TIMEOUT 120)
+endfunction()
+
+# zk_add_benchmark(NAME n SOURCES s... [LIBS l...]) — a Google Benchmark program (not run by CTest).
+function(zk_add_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE zk_options ${B_LIBS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,98 @@
+// The exported host interface. Every export runs its card operation behind a guard: no
+// exception ever reaches the host.
+#include <cstring>
+#include <string>
+
+#include "driver/ModuleLifecycle.h"
+#include "driver/zks7drv.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+
+#if defined(ZK_WIN32)
+#include <windows.h>
+#endif
+
+namespace {
+
+template <class F>
+void guarded(F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+template <class F>
+std::int32_t guarded_result(std::int32_t fallback, F&& f) noexcept {
+  try {
+    return f();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+std::string display_name() {
+  std::string path = platform::module_file_name(reinterpret_cast<const void*>(&DR_DLL));
+  return "S7-driver [" + platform::file_name_part(path) + "]";
+}
+
+}  // namespace
+
+extern "C" {
+
+void ZK_DRCALL DR_DLL(ZKWindowHandle AppHandle, char* Name) {
+  guarded([&] {
+    platform::set_application_window(AppHandle);
+    std::string name = display_name();
+    std::memcpy(Name, name.c_str(), name.size() + 1);
+  });
+}
+
+void ZK_DRCALL DR_OpenHw(ZKCardHandle* Card, const char* Path) {}
+void ZK_DRCALL DR_ConfigHw(ZKCardHandle Card) {}
+void ZK_DRCALL DR_ConfigBl(ZKCardHandle Card, std::int32_t Block) {}
+void ZK_DRCALL DR_TestHw(ZKCardHandle Card, std::int32_t Block) {}
+void ZK_DRCALL DR_CloseHw(ZKCardHandle Card) {}
+void ZK_DRCALL DR_BlockClosed(ZKCardHandle Card, std::int32_t Block) {}
+void ZK_DRCALL DR_GetBlConfig(ZKCardHandle Card, std::int32_t Block, ZKBlockPins* Pins) {}
+void ZK_DRCALL DR_GetHintStr(ZKCardHandle Card, std::int32_t Block, std::int32_t IsInput, std::int32_t Pin,
+                             std::int32_t Unused, char* Text) {}
+void ZK_DRCALL DR_SetSimStepSize(ZKCardHandle Card, long double Step) {}
+void ZK_DRCALL DR_SetDigLevels(ZKCardHandle Card, long double First, long double Second, long double Third) {}
+void ZK_DRCALL DR_SetCCodeParams(ZKCardHandle Card, std::int32_t Unused) {}
+std::int32_t ZK_DRCALL DR_ReadFromSysFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo,
+                                          const char* Line, std::int32_t Unused) {
+  return guarded_result(0, [&] { return 0; });
+}
+std::int32_t ZK_DRCALL DR_WriteToSysFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
+                                         std::int32_t BufLen) {
+  return guarded_result(0, [&] { return 0; });
+}
+std::int32_t ZK_DRCALL DR_WriteToDocFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
+                                         std::int32_t BufLen) {
+  return guarded_result(0, [&] { return 0; });
+}
+std::int32_t ZK_DRCALL DR_WriteCFct(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
+                                    std::int32_t BufLen) {
+  return guarded_result(0, [&] { return 0; });
+}
+std::int32_t ZK_DRCALL DR_CanSim(ZKCardHandle Card, std::int32_t Block) {
+  return guarded_result(0, [&] { return 0; });
+}
+void ZK_DRCALL DR_InitSim(ZKCardHandle Card, std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs) {}
+void ZK_DRCALL DR_Sim(ZKCardHandle Card, std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs) {}
+void ZK_DRCALL DR_EndSim(ZKCardHandle Card, std::int32_t Block) {}
+
+}  // extern "C"
+
+// Load and unload of the module.
+#if defined(ZK_WIN32)
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) module_start();
+  if (reason == DLL_PROCESS_DETACH) module_stop();
+  return TRUE;
+}
+#else
+__attribute__((constructor)) static void zk_module_load() { module_start(); }
+__attribute__((destructor)) static void zk_module_unload() { module_stop(); }
+#endif

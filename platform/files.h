@@ -1,0 +1,41 @@
+// Folders, paths and the module's own file name.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+#if defined(ZK_WIN32)
+inline constexpr char path_separator = '\\';
+#else
+inline constexpr char path_separator = '/';
+#endif
+
+// The shell folder id of the current user's local application-data folder.
+inline constexpr int csidl_local_appdata = 28;
+
+// The file-name part of a path: the text after the last path separator (on Windows after
+// the last "\" or ":"); the whole text when it has none.
+std::string file_name_part(std::string_view path);
+
+// The folder the system reports for temporary files, with its closing separator, as the
+// system reports it (asked with room for 1000 characters); empty when it reports none.
+// POSIX: $TMPDIR or /tmp, with a closing "/".
+std::string temp_folder();
+
+// The current path of a shell folder, or empty when the shell has none. Only the local
+// application-data folder is known to the POSIX stand-in ($XDG_DATA_HOME, else
+// $HOME/.local/share).
+std::string shell_folder(int csidl);
+
+bool directory_exists(const std::string& path);
+// Creates one directory level with default security; false when it cannot be created.
+bool create_directory(const std::string& path);
+
+// The full path of the loaded module (DLL or shared object) that holds `address`, fetched
+// into a buffer of 255 characters on Windows; empty when it cannot be told.
+std::string module_file_name(const void* address);
+
+void sleep_ms(unsigned milliseconds);
+
+}  // namespace platform
