@@ -18,16 +18,23 @@ if(ZK_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
-# zk_add_test(NAME n SOURCES s... [LIBS l...] [ENV k=v...] [LABELS l...])
+# zk_add_test(NAME n SOURCES s... [LIBS l...] [ENV k=v...] [LABELS l...] [WORKDIR dir] [LOCK resource])
+# LOCK serialises tests that share a resource of the machine (the registry of the wine prefix).
 # Builds a GoogleTest program and registers its tests; on the Windows build CTest runs
 # them through wine (CMAKE_CROSSCOMPILING_EMULATOR), discovering them at test time.
 function(zk_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;WORKDIR;LOCK" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  if(NOT T_WORKDIR)
+    set(T_WORKDIR ${ZK_BIN_DIR})
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE zk_options ${T_LIBS} ${ZK_GMOCK} ${ZK_GTEST_MAIN})
   set(props)
   if(T_ENV)
     list(APPEND props ENVIRONMENT "${T_ENV}")
+  endif()
+  if(T_LOCK)
+    list(APPEND props RESOURCE_LOCK "${T_LOCK}")
   endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
@@ -35,7 +42,7 @@ function(zk_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${ZK_BIN_DIR}
+    WORKING_DIRECTORY ${T_WORKDIR}
     PROPERTIES ${props} TIMEOUT 120)
 endfunction()
 
