@@ -20,14 +20,16 @@ typedef std::uintptr_t ZKWindowHandle;
 typedef unsigned char ZKPinValues;
 
 #pragma pack(push, 1)
-// The pin record DR_GetBlConfig fills: a count per direction, then 50 input and 50 output
-// pin names of 41 bytes each, zero-terminated.
+// The pin record DR_GetBlConfig fills (4102 bytes, no padding): the number of the block's
+// input and output pins, then 50 input and 50 output pin names of 41 bytes each, each name
+// at most 40 characters and a zero byte.
 struct ZKBlockPins {
-  std::uint8_t InputCount;
-  std::uint8_t OutputCount;
-  char InputNames[50][41];
-  char OutputNames[50][41];
+  std::uint8_t InCount;
+  std::uint8_t OutCount;
+  char InNames[50][41];
+  char OutNames[50][41];
 };
+static_assert(sizeof(ZKBlockPins) == 4102, "the host's pin record layout");
 #pragma pack(pop)
 
 #define ZK_DR_FUNCTIONS(X)                                                                                   \
