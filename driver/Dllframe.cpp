@@ -1,8 +1,10 @@
 // The exported host interface. Every export runs its card operation behind a guard: no
 // exception ever reaches the host.
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "driver/Hw_Card.h"
 #include "driver/ModuleLifecycle.h"
 #include "driver/zks7drv.h"
 #include "platform/files.h"
@@ -48,11 +50,20 @@ void ZK_DRCALL DR_DLL(ZKWindowHandle AppHandle, char* Name) {
   });
 }
 
-void ZK_DRCALL DR_OpenHw(ZKCardHandle* Card, const char* Path) {}
+void ZK_DRCALL DR_OpenHw(ZKCardHandle* Card, const char* Path) {
+  guarded([&] {
+    if (!Card) return;
+    *Card = nullptr;  // stays so when the card cannot be made
+    auto card = std::make_unique<TCard>(card_file_path(Path ? Path : ""));
+    *Card = card.release();
+  });
+}
 void ZK_DRCALL DR_ConfigHw(ZKCardHandle Card) {}
 void ZK_DRCALL DR_ConfigBl(ZKCardHandle Card, std::int32_t Block) {}
 void ZK_DRCALL DR_TestHw(ZKCardHandle Card, std::int32_t Block) {}
-void ZK_DRCALL DR_CloseHw(ZKCardHandle Card) {}
+void ZK_DRCALL DR_CloseHw(ZKCardHandle Card) {
+  guarded([&] { delete static_cast<TCard*>(Card); });
+}
 void ZK_DRCALL DR_BlockClosed(ZKCardHandle Card, std::int32_t Block) {}
 void ZK_DRCALL DR_GetBlConfig(ZKCardHandle Card, std::int32_t Block, ZKBlockPins* Pins) {}
 void ZK_DRCALL DR_GetHintStr(ZKCardHandle Card, std::int32_t Block, std::int32_t IsInput, std::int32_t Pin,

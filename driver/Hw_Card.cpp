@@ -1,0 +1,110 @@
+#include "driver/Hw_Card.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "common/TreeText.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+
+const char* const BaudRates[BaudRateCount] = {"9600", "19200", "38400", "57600", "115200"};
+
+const char* baud_rate(std::int32_t index) { return index >= 0 && index < BaudRateCount ? BaudRates[index] : nullptr; }
+
+std::string card_file_path(std::string_view HostPath, const std::string& LocalAppData) {
+  if (LocalAppData.empty()) return std::string(HostPath);
+  const std::string dir = LocalAppData + platform::path_separator + DriverFilesFolder;
+  if (!platform::directory_exists(dir) && !platform::create_directory(dir)) return std::string(HostPath);
+  return dir + platform::path_separator + platform::file_name_part(HostPath);
+}
+
+std::string card_file_path(std::string_view HostPath) {
+  return card_file_path(HostPath, platform::shell_folder(platform::csidl_local_appdata));
+}
+
+std::string config_file_path(std::string_view CardPath) { return change_file_ext(CardPath, ".CFG"); }
+
+namespace {
+
+constexpr const char* tree_start = ">ChT<";
+constexpr const char* tree_end = ">EOT<";
+
+// The whole content of a file; false when it cannot be opened or read to its end.
+bool read_file(const std::string& path, std::string& content) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  content.clear();
+  char buffer[8192];
+  bool ok = true;
+  try {
+    for (;;) {
+      std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+      content.append(buffer, n);
+      if (n < sizeof buffer) {
+        ok = std::ferror(file) == 0;
+        break;
+      }
+    }
+  } catch (const std::exception&) {
+    ok = false;  // too large to hold
+  }
+  std::fclose(file);
+  return ok;
+}
+
+// Replaces the file at path with data; false when it cannot be created or written whole.
+bool write_file(const std::string& path, const std::string& data) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+}  // namespace
+
+TCard::TCard(const std::string& Path)
+    : TCardIF(config_file_path(Path)), Channels(std::make_unique<TLstChannels>(this)) {
+  LoadConfig();
+  Channels->LoadFromTree(TreeText);
+}
+
+TCard::~TCard() = default;
+
+void TCard::LoadConfig() {
+  const std::string& path = ConfigInfo.FileName;
+  std::string content;
+  if (!read_file(path, content)) {
+    // Missing, or present but unreadable: the card runs with the defaults and no tree.
+    ConfigInfo.SetDefaults();
+    TreeText.clear();
+    return;
+  }
+  Lines = split_text_lines(content);
+  ConfigInfo.LoadFrom(Lines);
+
+  TreeText.clear();
+  std::size_t i = 0;
+  while (i < Lines.size() && !same_text(Lines[i], tree_start)) ++i;
+  if (i == Lines.size()) return;
+  for (++i; i < Lines.size() && Lines[i] != tree_end; ++i) TreeText.push_back(Lines[i]);
+}
+
+bool TCard::SaveConfig() {
+  Lines.clear();
+  ConfigInfo.SaveTo(Lines);
+  Lines.push_back(tree_start);
+  Lines.insert(Lines.end(), TreeText.begin(), TreeText.end());
+  Lines.push_back(std::string());
+  Lines.push_back(tree_end);
+  if (write_file(ConfigInfo.FileName, join_lines_crlf(Lines))) return true;
+
+  platform::MessageBoxRequest box;
+  box.owner = platform::application_window();
+  box.caption = "Error";
+  box.text = "Could not write the configuration file \"" + ConfigInfo.FileName +
+             "\".\r\nThe settings and the channel tree stay in use until the card is closed, but they are not saved.";
+  box.flags = platform::mb_ok | platform::mb_iconerror;
+  platform::message_box(box);
+  return false;
+}
