@@ -64,28 +64,52 @@ void ZK_DRCALL DR_TestHw(ZKCardHandle Card, std::int32_t Block) {}
 void ZK_DRCALL DR_CloseHw(ZKCardHandle Card) {
   guarded([&] { delete static_cast<TCard*>(Card); });
 }
-void ZK_DRCALL DR_BlockClosed(ZKCardHandle Card, std::int32_t Block) {}
-void ZK_DRCALL DR_GetBlConfig(ZKCardHandle Card, std::int32_t Block, ZKBlockPins* Pins) {}
+void ZK_DRCALL DR_BlockClosed(ZKCardHandle Card, std::int32_t Block) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->BlockClosed(Block);
+  });
+}
+void ZK_DRCALL DR_GetBlConfig(ZKCardHandle Card, std::int32_t Block, ZKBlockPins* Pins) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->GetBlConfig(Block, Pins);
+  });
+}
 void ZK_DRCALL DR_GetHintStr(ZKCardHandle Card, std::int32_t Block, std::int32_t IsInput, std::int32_t Pin,
-                             std::int32_t Unused, char* Text) {}
-void ZK_DRCALL DR_SetSimStepSize(ZKCardHandle Card, long double Step) {}
-void ZK_DRCALL DR_SetDigLevels(ZKCardHandle Card, long double First, long double Second, long double Third) {}
-void ZK_DRCALL DR_SetCCodeParams(ZKCardHandle Card, std::int32_t Unused) {}
+                             std::int32_t Unused, char* Text) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->GetHintStr(Block, IsInput, Pin, Text);
+  });
+}
+void ZK_DRCALL DR_SetSimStepSize(ZKCardHandle Card, long double Step) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->SetSimStepSize(Step);
+  });
+}
+void ZK_DRCALL DR_SetDigLevels(ZKCardHandle Card, long double First, long double Second, long double Third) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->SetDigLevels(First, Second, Third);
+  });
+}
+void ZK_DRCALL DR_SetCCodeParams(ZKCardHandle Card, std::int32_t Unused) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->SetCCodeParams(Unused);
+  });
+}
 std::int32_t ZK_DRCALL DR_ReadFromSysFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo,
                                           const char* Line, std::int32_t Unused) {
-  return guarded_result(0, [&] { return 0; });
+  return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->ReadFromSysFile(Block, LineNo, Line) : 0; });
 }
 std::int32_t ZK_DRCALL DR_WriteToSysFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
                                          std::int32_t BufLen) {
-  return guarded_result(0, [&] { return 0; });
+  return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->WriteToSysFile(Block, LineNo, Buf, BufLen) : 0; });
 }
 std::int32_t ZK_DRCALL DR_WriteToDocFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
                                          std::int32_t BufLen) {
-  return guarded_result(0, [&] { return 0; });
+  return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->WriteToDocFile(Block, LineNo, Buf, BufLen) : 0; });
 }
 std::int32_t ZK_DRCALL DR_WriteCFct(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
                                     std::int32_t BufLen) {
-  return guarded_result(0, [&] { return 0; });
+  return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->WriteCFct(Block, LineNo, Buf, BufLen) : 0; });
 }
 std::int32_t ZK_DRCALL DR_CanSim(ZKCardHandle Card, std::int32_t Block) {
   return guarded_result(0, [&] { return 0; });
