@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/TreeText.h"
+#include "driver/HW_DataTypes.h"
+#include "driver/Hw_Card.h"
 #include "host/DriverModule.h"
 
 namespace {
@@ -12,7 +15,9 @@ int usage() {
   std::fprintf(stderr,
                "usage: zkhost [--driver PATH] COMMAND ...\n"
                "commands:\n"
-               "  info                 print the driver's display name\n");
+               "  info                 print the driver's display name\n"
+               "  open HOSTPATH        open a card for a host file; print its configuration file,\n"
+               "                       settings and channels\n");
   return 2;
 }
 
@@ -20,6 +25,48 @@ int cmd_info(DriverModule& driver) {
   char name[512] = {};
   driver.DR_DLL(0, name);
   std::printf("%s\n", name);
+  return 0;
+}
+
+// open HOSTPATH: opens and closes a card through the exports. The handle is opaque, so what
+// the card read is shown by reading the same configuration file again with the driver's
+// own classes, at the path the driver's own rule gives.
+int cmd_open(DriverModule& driver, const std::string& host_path) {
+  char name[512] = {};
+  driver.DR_DLL(0, name);
+  ZKCardHandle card = nullptr;
+  driver.DR_OpenHw(&card, host_path.c_str());
+  if (!card) {
+    std::fprintf(stderr, "zkhost: the driver opened no card for \"%s\"\n", host_path.c_str());
+    return 1;
+  }
+  const TCard view(card_file_path(host_path));
+  const std::string& file = view.ConfigInfo.FileName;
+  std::printf("configuration file: %s\n", file.c_str());
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    std::printf("  (missing or unreadable: the card runs with the default settings and an empty tree)\n");
+  }
+  std::printf("settings:\n");
+  TStringList settings;
+  view.ConfigInfo.SaveTo(settings);
+  for (const std::string& line : settings) std::printf("  %s\n", line.c_str());
+  const int stopped = read_tree_text(view.TreeText).stopped_at;
+  if (stopped >= 0) {
+    std::printf("warning: tree line %d is more than one level deeper than the line before; it and the lines "
+                "after it give no channels\n",
+                stopped + 1);
+  }
+  std::printf("channels: %d\n", view.Channels->Count());
+  for (int i = 0; i < view.Channels->Count(); ++i) {
+    const TChannel& ch = *view.Channels->GetChannel(i);
+    const TDataTypeInfo* type = data_type_info(ch.GetOption(1));
+    std::printf("  %s: area %c, kind %d, address %d, data block %d, direction %s, data type %s\n", ch.Name.c_str(),
+                ch.Area, ch.Kind, ch.Address, ch.DBNumber, ch.IsInput ? "Inputs" : "Outputs",
+                type ? type->Name : "?");
+  }
+  driver.DR_CloseHw(card);
   return 0;
 }
 
@@ -37,6 +84,7 @@ int main(int argc, char** argv) {
     DriverModule driver(driver_path.empty() ? DriverModule::default_path() : driver_path);
     const std::string& command = args[0];
     if (command == "info") return cmd_info(driver);
+    if (command == "open" && args.size() == 2) return cmd_open(driver, args[1]);
     return usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zkhost: %s\n", e.what());

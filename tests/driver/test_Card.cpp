@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/Hw_Card.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string sep(1, platform::path_separator);
+
+// A fresh folder of its own for each test, removed afterwards.
+class CardFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir = platform::temp_folder() + "zk_card_" + std::to_string(random()) + std::to_string(random());
+    ASSERT_TRUE(platform::create_directory(dir));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    platform::set_message_box_backend({});
+  }
+
+  std::string path(const std::string& name) const { return dir + sep + name; }
+
+  static void write(const std::string& file, const std::string& bytes) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << file;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  static std::string read(const std::string& file) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+      char buf[4096];
+      std::size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+      std::fclose(f);
+    }
+    return bytes;
+  }
+  static TStringList settings(const TConfigInfo& info) {
+    TStringList lines;
+    info.SaveTo(lines);
+    return lines;
+  }
+
+  std::string dir;
+};
+
+std::string default_keys(const std::string& log) {
+  return "WriteProtocol=0\r\nProtokollFileName=" + log +
+         "\r\nComport=2\r\nConnectiontype=0\r\nBaudrate=0\r\nLocalMPI=0\r\nLocalPPI=0\r\nRemoteMPI=2\r\n"
+         "RemotePPI=2\r\nProfibusSpeedIndex=2\r\nIPAddress=" +
+         DefaultIPAddress + "\r\nIPPort=102\r\nRack=0\r\nSlot=2\r\n";
+}
+
+TEST_F(CardFiles, NewCardWithoutFileHasDefaultsAndNoChannels) {
+  TCard card(path("Line1.mdl"));
+  EXPECT_EQ(card.ConfigInfo.FileName, path("Line1.CFG"));
+  EXPECT_EQ(card.ConfigInfo.ProtokollFileName, path("Line1ErrorLog.TXT"));
+  EXPECT_EQ(settings(card.ConfigInfo), settings(TConfigInfo(path("Line1.CFG"))));
+  EXPECT_TRUE(card.TreeText.empty());
+  EXPECT_EQ(card.Channels->Count(), 0);
+  EXPECT_EQ(card.Channels->Owner, &card);
+  EXPECT_EQ(card.StepSize, 0.1L);
+  EXPECT_EQ(card.DigLowLevel, 0.0L);
+  EXPECT_EQ(card.DigThreshold, 2.5L);
+  EXPECT_EQ(card.DigHighLevel, 5.0L);
+  EXPECT_EQ(card.UseCount, 0);
+  EXPECT_EQ(card.ReadBlock, 0);
+  EXPECT_EQ(card.WriteBlock, 0);
+  EXPECT_EQ(card.Simulating, 0);
+  EXPECT_EQ(card.Connection, nullptr);
+  EXPECT_EQ(card.Interface, nullptr);
+  EXPECT_EQ(card.Link.rfd, 0);
+  EXPECT_EQ(card.Link.wfd, 0);
+}
+
+TEST_F(CardFiles, SaveConfigWritesTheFileByteForByte) {
+  TCard card(path("Line1.mdl"));
+  card.TreeText = {"SPS", "\tE"};
+  ASSERT_TRUE(card.SaveConfig());
+  // Fourteen key lines, the tree start, two tree lines, the empty line and the tree end.
+  const std::string expected = default_keys(path("Line1ErrorLog.TXT")) + ">ChT<\r\nSPS\r\n\tE\r\n\r\n>EOT<\r\n";
+  EXPECT_EQ(read(path("Line1.CFG")), expected);
+  EXPECT_EQ(card.Lines.size(), 19u);
+}
+
+TEST_F(CardFiles, SaveConfigWithEmptyTreeKeepsTheEmptyLineAndReplacesTheFile) {
+  write(path("Line1.CFG"), std::string(5000, 'x'));
+  TCard card(path("Line1.mdl"));
+  card.ConfigInfo.Connectiontype = 4;
+  card.ConfigInfo.IPAddress = "10.0.0.9";
+  card.ConfigInfo.WriteProtocol = -1;
+  ASSERT_TRUE(card.SaveConfig());
+  const std::string bytes = read(path("Line1.CFG"));
+  EXPECT_EQ(bytes.substr(0, 18), "WriteProtocol=-1\r\n");  // no byte-order mark
+  EXPECT_NE(bytes.find("\r\nConnectiontype=4\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\r\nIPAddress=10.0.0.9\r\n"), std::string::npos);
+  EXPECT_TRUE(bytes.ends_with("\r\nSlot=2\r\n>ChT<\r\n\r\n>EOT<\r\n"));
+}
+
+TEST_F(CardFiles, WrittenFileReadsBackEqual) {
+  TCard first(path("Line1.mdl"));
+  first.ConfigInfo.Comport = 7;
+  first.ConfigInfo.ProtokollFileName = "log.txt";
+  first.TreeText = {"SPS", "\tE", "\t\t0", "\tDB", "\t\t10", "\t\t\t4"};
+  ASSERT_TRUE(first.SaveConfig());
+
+  TCard second(path("Line1.mdl"));
+  EXPECT_EQ(settings(second.ConfigInfo), settings(first.ConfigInfo));
+  EXPECT_EQ(second.TreeText, (TStringList{"SPS", "\tE", "\t\t0", "\tDB", "\t\t10", "\t\t\t4", ""}));
+  ASSERT_EQ(second.Channels->Count(), 2);
+  EXPECT_EQ(second.Channels->GetChannel(1)->Name, "SPS; DB; 10; 4");
+}
+
+struct FileCase {
+  const char* name;
+  std::string bytes;
+  bool defaults;  // true: every setting at its default; false: Comport 5
+  TStringList tree;
+};
+
+class LoadConfigTable : public CardFiles, public testing::WithParamInterface<FileCase> {};
+
+std::string keys_with_comport(const std::string& comport, const char* eol = "\r\n") {
+  const char* lines[] = {"WriteProtocol=0",
+                         "ProtokollFileName=log",
+                         "Connectiontype=0",
+                         "Baudrate=0",
+                         "LocalMPI=0",
+                         "LocalPPI=0",
+                         "RemoteMPI=2",
+                         "RemotePPI=2",
+                         "ProfibusSpeedIndex=2",
+                         "IPAddress=1.2.3.4",
+                         "IPPort=102",
+                         "Rack=0",
+                         "Slot=2"};
+  std::string out = "Comport=" + comport + eol;
+  for (const char* line : lines) out += std::string(line) + eol;
+  return out;
+}
+
+TEST_P(LoadConfigTable, ReadsSettingsAndTreeLines) {
+  const FileCase& c = GetParam();
+  write(path("Line1.CFG"), c.bytes);
+  TCard card(path("Line1.mdl"));
+  if (c.defaults) {
+    EXPECT_EQ(settings(card.ConfigInfo), settings(TConfigInfo(path("Line1.CFG"))));
+  } else {
+    EXPECT_EQ(card.ConfigInfo.Comport, 5);
+    EXPECT_EQ(card.ConfigInfo.IPAddress, "1.2.3.4");
+  }
+  EXPECT_EQ(card.TreeText, c.tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadConfigTable,
+    testing::Values(
+        FileCase{"CrLf", keys_with_comport("5") + ">ChT<\r\nSPS\r\n\tE\r\n\r\n>EOT<\r\n", false, {"SPS", "\tE", ""}},
+        FileCase{"LoneLfAndCr", keys_with_comport("5", "\n") + ">ChT<\rSPS\n\tE\r>EOT<", false, {"SPS", "\tE"}},
+        FileCase{"TreeStartInSmallLetters", keys_with_comport("5") + ">cht<\r\nSPS\r\n>EOT<\r\n", false, {"SPS"}},
+        FileCase{"TreeEndInSmallLettersIsATreeLine",
+                 keys_with_comport("5") + ">ChT<\r\nSPS\r\n>eot<\r\n\tE\r\n",
+                 false,
+                 {"SPS", ">eot<", "\tE"}},
+        FileCase{"TreeStartWithBlankIsNoTreeStart", keys_with_comport("5") + ">ChT< \r\nSPS\r\n", false, {}},
+        FileCase{"NoTreeStart", keys_with_comport("5") + "SPS\r\n\tE\r\n", false, {}},
+        FileCase{"NoTreeEnd", keys_with_comport("5") + ">ChT<\r\nSPS\r\n\r\n\tE", false, {"SPS", "", "\tE"}},
+        FileCase{
+            "LinesAfterTheTreeEndAreIgnored", keys_with_comport("5") + ">ChT<\r\nA\r\n>EOT<\r\nB\r\n", false, {"A"}},
+        FileCase{"BlankAfterComportGivesDefaultsButTheTree",
+                 keys_with_comport("5 ") + ">ChT<\r\nSPS\r\n>EOT<\r\n",
+                 true,
+                 {"SPS"}},
+        FileCase{"KeyFoundAmongTheTreeLines",
+                 [] {
+                   std::string k = keys_with_comport("5");
+                   k.erase(k.find("Slot=2\r\n"));
+                   return k + ">ChT<\r\nSlot=2\r\n>EOT<\r\n";
+                 }(),
+                 false,
+                 {"Slot=2"}},
+        FileCase{"EmptyFile", "", true, {}},
+        FileCase{"ByteOrderMarkSpoilsTheFirstKey",
+                 "\xEF\xBB\xBF" + keys_with_comport("5") + ">ChT<\r\nSPS\r\n",
+                 true,
+                 {"SPS"}}),
+    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CardFiles, UnreadableFileOpensTheCardWithDefaultsAndAnEmptyTree) {
+  // A folder in the file's place exists but cannot be read as a file.
+  ASSERT_TRUE(platform::create_directory(path("Line1.CFG")));
+  TCard card(path("Line1.mdl"));
+  EXPECT_EQ(settings(card.ConfigInfo), settings(TConfigInfo(path("Line1.CFG"))));
+  EXPECT_TRUE(card.TreeText.empty());
+  EXPECT_EQ(card.Channels->Count(), 0);
+}
+
+TEST_F(CardFiles, UnwritableFileIsReportedAndTheCardGoesOn) {
+  std::vector<platform::MessageBoxRequest> boxes;
+  platform::set_message_box_backend([&](const platform::MessageBoxRequest& box) {
+    boxes.push_back(box);
+    return platform::id_ok;
+  });
+  const std::string missing = path("missing") + sep + "Line1.mdl";
+  TCard card(missing);
+  card.TreeText = {"SPS", "\tE", "\t\t0"};
+  card.ConfigInfo.Slot = 4;
+
+  EXPECT_FALSE(card.SaveConfig());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].flags & platform::mb_iconerror, platform::mb_iconerror);
+  EXPECT_NE(boxes[0].text.find(card.ConfigInfo.FileName), std::string::npos);
+  EXPECT_FALSE(fs::exists(path("missing")));
+  EXPECT_EQ(card.ConfigInfo.Slot, 4);
+  EXPECT_EQ(card.TreeText.size(), 3u);
+}
+
+TEST_F(CardFiles, PathForTheCardOfAHostFile) {
+  const std::string appdata = path("appdata");
+  ASSERT_TRUE(platform::create_directory(appdata));
+  const std::string folder = appdata + sep + "Zenkaro-Driver-Files";
+  const std::string host = path("models") + sep + "Line1.mdl";
+
+  EXPECT_EQ(card_file_path(host, appdata), folder + sep + "Line1.mdl");  // creates the folder
+  EXPECT_TRUE(platform::directory_exists(folder));
+  EXPECT_EQ(card_file_path(host, appdata), folder + sep + "Line1.mdl");  // uses it once it exists
+  // Two host files of one name in different folders share one configuration file.
+  EXPECT_EQ(card_file_path(path("other") + sep + "Line1.mdl", appdata), folder + sep + "Line1.mdl");
+  EXPECT_EQ(config_file_path(card_file_path(path("m") + sep + "Line1", appdata)), folder + sep + "Line1.CFG");
+  EXPECT_EQ(config_file_path(card_file_path("", appdata)), folder + sep + ".CFG");
+  // No local application-data folder, or one in which the folder cannot be created.
+  EXPECT_EQ(card_file_path(host, ""), host);
+  EXPECT_EQ(card_file_path(host, path("absent")), host);
+  EXPECT_FALSE(fs::exists(path("absent")));
+  write(path("blocked"), "");
+  EXPECT_EQ(card_file_path(host, path("blocked")), host);
+  EXPECT_EQ(config_file_path(card_file_path(host, "")), path("models") + sep + "Line1.CFG");
+}
+
+}  // namespace
