@@ -7,6 +7,7 @@
 #include "common/TreeText.h"
 #include "driver/HW_DataTypes.h"
 #include "driver/Hw_Card.h"
+#include "host/BlockCommands.h"
 #include "host/DriverModule.h"
 
 namespace {
@@ -17,7 +18,9 @@ int usage() {
                "commands:\n"
                "  info                 print the driver's display name\n"
                "  open HOSTPATH        open a card for a host file; print its configuration file,\n"
-               "                       settings and channels\n");
+               "                       settings and channels\n"
+               "%s",
+               block_commands_usage);
   return 2;
 }
 
@@ -85,6 +88,11 @@ int main(int argc, char** argv) {
     const std::string& command = args[0];
     if (command == "info") return cmd_info(driver);
     if (command == "open" && args.size() == 2) return cmd_open(driver, args[1]);
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "pins") return cmd_pins(driver, rest);
+    if (command == "hint") return cmd_hint(driver, rest);
+    if (command == "sysfile") return cmd_sysfile(driver, rest);
+    if (command == "doc") return cmd_doc(driver, rest);
     return usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zkhost: %s\n", e.what());
