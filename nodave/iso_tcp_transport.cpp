@@ -25,10 +25,13 @@ public:
         if (!stream_) return daveErrNotOpen;
         if (dead_) return daveErrNotConnected;
         const std::vector<uint8_t> cr = encode_cr(own_ref, connection_type_pg, rack, slot, asked_tpdu_code);
-        if (int e = stream_->send_all(cr.data(), cr.size(), deadline)) return fail(e);
+        // A PLC that does not accept the connection may answer with a reset or a close.
+        if (int e = stream_->send_all(cr.data(), cr.size(), deadline))
+            return fail(e == daveErrReset || e == daveErrClosed ? daveErrIsoRefused : e);
         size_t len = 0;
         int e = next_frame(deadline, len);
         if (e == daveErrClosed || e == daveErrReset) return fail(daveErrIsoRefused);
+        if (e == daveErrMalformed) return fail(daveErrIsoBadConfirm);
         if (e) return fail(e);
         Tpdu t;
         const bool ok = parse_tpdu(rx_.data() + rx_pos_, len, t);

@@ -14,6 +14,7 @@
 
 #include "nodave/os_io.h"
 #include "nodave/serial_names.h"
+#include "nodave/serial_termios.h"
 
 namespace nodave {
 namespace {
@@ -99,17 +100,6 @@ private:
     int fd_;
 };
 
-speed_t speed_of(const char* baud) {
-    static const struct {
-        const char* text;
-        speed_t speed;
-    } table[] = {{"1200", B1200},   {"2400", B2400},   {"4800", B4800},     {"9600", B9600},
-                 {"19200", B19200}, {"38400", B38400}, {"57600", B57600}, {"115200", B115200}};
-    for (const auto& row : table)
-        if (std::strcmp(row.text, baud) == 0) return row.speed;
-    return B0;
-}
-
 }  // namespace
 
 daveHandle open_tcp(const char* host, int port, int timeout_ms) {
@@ -148,19 +138,19 @@ std::unique_ptr<Stream> make_socket_stream(daveHandle handle) {
     return std::make_unique<SocketStream>(static_cast<int>(handle));
 }
 
-daveHandle open_serial(const char* name, const char* baud, char parity) {
-    if (name == nullptr || baud == nullptr) return -1;
-    const speed_t speed = speed_of(baud);
-    if (speed == B0 || (parity != 'O' && parity != 'E' && parity != 'N')) return -1;
-    const std::string device = serial_device_path(name, [](const char* var) { return std::getenv(var); });
-    if (device.empty()) return -1;
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    termios t{};
-    if (::tcgetattr(fd, &t) != 0) {
-        ::close(fd);
-        return -1;
-    }
+speed_t speed_of_baud_text(const char* baud) {
+    static const struct {
+        const char* text;
+        speed_t speed;
+    } table[] = {{"1200", B1200},   {"2400", B2400},   {"4800", B4800},     {"9600", B9600},
+                 {"19200", B19200}, {"38400", B38400}, {"57600", B57600}, {"115200", B115200}};
+    for (const auto& row : table)
+        if (baud != nullptr && std::strcmp(row.text, baud) == 0) return row.speed;
+    return B0;
+}
+
+bool set_line(termios& t, speed_t speed, char parity) {
+    if (parity != 'O' && parity != 'E' && parity != 'N') return false;
     ::cfmakeraw(&t);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
     t.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -168,7 +158,19 @@ daveHandle open_serial(const char* name, const char* baud, char parity) {
     if (parity == 'O') t.c_cflag |= PARENB | PARODD;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 || ::tcsetattr(fd, TCSANOW, &t) != 0) {
+    return ::cfsetispeed(&t, speed) == 0 && ::cfsetospeed(&t, speed) == 0;
+}
+
+daveHandle open_serial(const char* name, const char* baud, char parity) {
+    if (name == nullptr || baud == nullptr) return -1;
+    const speed_t speed = speed_of_baud_text(baud);
+    termios t{};
+    if (speed == B0 || !set_line(t, speed, parity)) return -1;
+    const std::string device = serial_device_path(name, [](const char* var) { return std::getenv(var); });
+    if (device.empty()) return -1;
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::tcgetattr(fd, &t) != 0 || !set_line(t, speed, parity) || ::tcsetattr(fd, TCSANOW, &t) != 0) {
         ::close(fd);
         return -1;
     }
