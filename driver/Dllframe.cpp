@@ -112,11 +112,23 @@ std::int32_t ZK_DRCALL DR_WriteCFct(ZKCardHandle Card, std::int32_t Block, std::
   return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->WriteCFct(Block, LineNo, Buf, BufLen) : 0; });
 }
 std::int32_t ZK_DRCALL DR_CanSim(ZKCardHandle Card, std::int32_t Block) {
-  return guarded_result(0, [&] { return 0; });
+  return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->CanSim(Block) : 0; });
 }
-void ZK_DRCALL DR_InitSim(ZKCardHandle Card, std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs) {}
-void ZK_DRCALL DR_Sim(ZKCardHandle Card, std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs) {}
-void ZK_DRCALL DR_EndSim(ZKCardHandle Card, std::int32_t Block) {}
+void ZK_DRCALL DR_InitSim(ZKCardHandle Card, std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->InitSim(Block, Inputs, Outputs);
+  });
+}
+void ZK_DRCALL DR_Sim(ZKCardHandle Card, std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->Sim(Block, Inputs, Outputs);
+  });
+}
+void ZK_DRCALL DR_EndSim(ZKCardHandle Card, std::int32_t Block) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->EndSim(Block);
+  });
+}
 
 }  // extern "C"
 

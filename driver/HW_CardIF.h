@@ -27,5 +27,6 @@ class TCardIF : public TObject {
   daveConnection* Connection = nullptr;
   daveInterface* Interface = nullptr;
   daveOSserialType Link{0, 0};  // read handle, write handle: always the same transport
+  std::int32_t LinkType = -1;   // the connection type whose transport Link holds (how to close it); -1: none
   TConfigInfo ConfigInfo;       // owned
 };

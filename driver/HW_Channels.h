@@ -57,8 +57,10 @@ class TChannel : public TObject {
   void CopyState(const TChannel& Source);
 
   // Value from RawValue by the data type, and back; defined with the data-type conversions.
-  void RawToValue();
-  void ValueToRaw();
+  // False when the conversion fails (see raw_to_value and value_to_raw in HW_DataTypes.h):
+  // the requests report it and go on.
+  bool RawToValue();
+  bool ValueToRaw();
   // The communication layer's area number of Area; defined with the requests.
   int AreaCode() const;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/Extended.h"
+#include "driver/HW_Channels.h"
 
 const TDataTypeInfo DataTypes[DataTypeCount] = {
     {"BYTE", 1},      {"INT", 2},     {"WORD", 2},   {"DINT", 4}, {"DWORD", 4}, {"BCD WORD", 2},
@@ -259,3 +260,7 @@ bool value_to_raw(unsigned code, long double& value, std::uint32_t& raw) {
   }
   return true;
 }
+
+// The channel's conversions, by the data-type code in byte 1 of its options.
+bool TChannel::RawToValue() { return raw_to_value(GetOption(1), RawValue, Value); }
+bool TChannel::ValueToRaw() { return value_to_raw(GetOption(1), Value, RawValue); }

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "driver/HW_CardIF.h"
 #include "nodave/nodave.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
 
 // The catalogue lookup of the widget layer's translation helper goes here once it exists;
@@ -114,4 +116,23 @@ bool append_error_log(const std::string& path, std::u16string_view text) {
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
+}
+
+void TCardIF::ReportError(std::string_view Text, std::int32_t Code) {
+  if (Text.empty() && Code == 0) return;
+  const std::string message = error_message(Text, Code);
+  if (!Simulating) {
+    platform::MessageBoxRequest box;
+    box.owner = platform::application_window();
+    box.text = message;
+    box.caption = "Fehler";  // the platform's own caption for errors
+    box.flags = platform::mb_ok | platform::mb_iconerror;
+    platform::message_box(box);
+    return;
+  }
+  if (!ConfigInfo.WriteProtocol) return;
+  const std::string entry =
+      error_log_time_stamp(error_log_now(), platform::time_separator()) + ": " + message + "\r\n";
+  // A log that can be neither opened nor created loses this entry; the exchange goes on.
+  append_error_log(ConfigInfo.ProtokollFileName, platform::ansi_to_utf16(entry));
 }

@@ -17,6 +17,7 @@
 #include "driver/HW_CardIF.h"
 #include "driver/HW_Channels.h"
 #include "driver/HW_ConfigInfo.h"
+#include "driver/HW_Requests.h"
 #include "driver/zks7drv.h"
 
 // The owner of the driver's dialogs (the module's application object of the widget layer).
@@ -103,4 +104,5 @@ class TCard : public TCardIF {
   std::int32_t WriteBlock = 0;             // block key; 0 = none
   std::unique_ptr<TLstChannels> Channels;  // never null
   TStringList TreeText;                    // the channel tree, one node per line
+  TRequestRecords Requests{};              // the records of the card's requests, reused by every one
 };

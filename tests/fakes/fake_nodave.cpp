@@ -164,6 +164,9 @@ std::vector<std::string> calls_named(std::initializer_list<std::string> names) {
 }
 
 void clear_calls() { state().calls.clear(); }
+void note(const std::string& line) {
+  if (state().recording) state().calls.push_back(line);
+}
 void set_recording(bool on) { state().recording = on; }
 
 std::vector<unsigned char>& memory(int area, int db) {

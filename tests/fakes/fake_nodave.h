@@ -51,6 +51,9 @@ const std::vector<std::string>& calls();
 // Only the calls whose name is in names, in order.
 std::vector<std::string> calls_named(std::initializer_list<std::string> names);
 void clear_calls();
+// Appends a line of the test's own (a close of a handle, a wait, a message box) to the
+// log, so that one log shows the whole order.
+void note(const std::string& line);
 // Recording off makes the fake allocate nothing per call (benchmarks).
 void set_recording(bool on);
 
