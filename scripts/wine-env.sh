@@ -9,7 +9,10 @@ wine_start() {
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
   fi
-  ( wineserver -p; wine cmd /c exit ) </dev/null >/dev/null 2>&1
+  # One persistent wineserver for the whole run (a running one would refuse -p).
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true
+  ( wineserver -p && wine cmd /c exit ) </dev/null >/dev/null 2>&1
 }
 
 wine_stop() {
