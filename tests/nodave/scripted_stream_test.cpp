@@ -46,9 +46,11 @@ public:
 };
 
 std::vector<uint8_t> dt(const std::vector<uint8_t>& pdu, bool eot = true) {
-    std::vector<uint8_t> f = {0x03, 0x00, static_cast<uint8_t>((pdu.size() + 7) >> 8),
-                              static_cast<uint8_t>(pdu.size() + 7), 0x02, 0xF0, static_cast<uint8_t>(eot ? 0x80 : 0)};
-    f.insert(f.end(), pdu.begin(), pdu.end());
+    std::vector<uint8_t> f(7 + pdu.size());
+    const uint8_t head[7] = {0x03, 0x00, static_cast<uint8_t>(f.size() >> 8), static_cast<uint8_t>(f.size()),
+                             0x02, 0xF0, static_cast<uint8_t>(eot ? 0x80 : 0)};
+    std::copy(head, head + 7, f.begin());
+    std::copy(pdu.begin(), pdu.end(), f.begin() + 7);
     return f;
 }
 
