@@ -198,8 +198,8 @@ typedef struct {
  * be opened or set up. The caller closes it (CloseHandle on Windows, close on POSIX). */
 daveHandle DAVE_API setPort(const char* name, const char* baud, char parity);
 
-/* Opens a TCP connection to peer (dotted IPv4 address or host name) at port, with
- * TCP_NODELAY, within the connect timeout. Returns the socket handle, or -1 when the
+/* Opens a TCP connection to peer (a dotted IPv4 address; names are not looked up) at port,
+ * with TCP_NODELAY, within the connect timeout. Returns the socket handle, or -1 when the
  * connection is refused, times out or the arguments are invalid. The caller closes it
  * (CloseHandle on Windows, close on POSIX). */
 daveHandle DAVE_API openSocket(int port, const char* peer);
@@ -236,13 +236,15 @@ int DAVE_API daveListReachablePartners(daveInterface* di, char* buffer);
  * out). Free it with daveFree. */
 daveConnection* DAVE_API daveNewConnection(daveInterface* di, int mpi, int rack, int slot);
 
-/* Connects: for ISO over TCP the ISO connection (remote TSAP of a PG connection from rack
+/* Connects (at once 0 when already connected): for ISO over TCP the ISO connection (remote TSAP of a PG connection from rack
  * and slot, TPDU size 1024) and setup communication (asks a PDU of 960 and uses what the
  * PLC grants, at most 960). Returns 0, or daveErrIsoRefused, daveErrIsoBadConfirm,
  * daveErrSetupRefused, daveErrSetupPDU, daveErrTimeout, daveErrClosed, daveErrBadArgument,
  * daveErrNotConnected (the interface is gone or not TCP) and the transport codes. */
 int DAVE_API daveConnectPLC(daveConnection* dc);
-/* Ends the connection's use; later requests answer daveErrNotConnected. Returns 0. */
+/* Ends the connection: later requests answer daveErrNotConnected, and the ISO connection
+ * is ended (for TCP the socket is shut down; the handle stays the caller's). A second
+ * daveConnectPLC needs a new transport. Returns 0. */
 int DAVE_API daveDisconnectPLC(daveConnection* dc);
 
 /* Frees an interface or a connection made by this layer; any other pointer, NULL and a

@@ -107,6 +107,7 @@ daveHandle open_tcp(const char* host, int port, int timeout_ms) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST;  // no name look-up: it could outlast the connect bound
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
     if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0 || found == nullptr) return -1;

@@ -32,7 +32,7 @@ int S7Client::exchange(std::vector<uint8_t>& request, uint8_t function, bool use
 }
 
 int S7Client::connect(int mpi, int rack, int slot) {
-    connected_ = false;
+    if (connected_) return 0;
     if (rack < 0 || rack > 7 || slot < 0 || slot > 31) return daveErrBadArgument;
     const Deadline deadline = deadline_after_ms(timeouts_.connect_ms);
     if (int e = transport_.open_link(mpi, rack, slot, deadline)) return e;

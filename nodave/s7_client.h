@@ -31,7 +31,11 @@ public:
     int connect(int mpi, int rack, int slot);
     bool connected() const { return connected_; }
     int pdu() const { return pdu_; }
-    void disconnect() { connected_ = false; }
+    // Ends the connection and its link.
+    void disconnect() {
+        connected_ = false;
+        transport_.close_link();
+    }
 
     // Runs a request. Returns 0 when every job was answered; each item's error is then its
     // result (0 or a code). Otherwise the first failed job's code.

@@ -343,7 +343,9 @@ TEST(Client, DisconnectedConnectionRefusesRequests) {
     Plc plc;
     Link link(plc.sim->port());
     ASSERT_EQ(link.connect(), 0);
+    EXPECT_EQ(link.connect(), 0);  // already connected: nothing sent
     EXPECT_EQ(daveDisconnectPLC(link.dc), 0);
+    EXPECT_EQ(link.connect(), daveErrNotConnected);  // the ISO connection has ended
     std::vector<std::vector<uint8_t>> values;
     std::vector<int> results;
     EXPECT_EQ(link.read({{daveFlags, 0, 0, 1}}, values, results), daveErrNotConnected);
