@@ -9,6 +9,7 @@
 #include "driver/Hw_Card.h"
 #include "host/BlockCommands.h"
 #include "host/DriverModule.h"
+#include "host/RunCommand.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ int usage() {
                "  info                 print the driver's display name\n"
                "  open HOSTPATH        open a card for a host file; print its configuration file,\n"
                "                       settings and channels\n"
-               "%s",
-               block_commands_usage);
+               "%s%s",
+               block_commands_usage, run_command_usage);
   return 2;
 }
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     if (command == "hint") return cmd_hint(driver, rest);
     if (command == "sysfile") return cmd_sysfile(driver, rest);
     if (command == "doc") return cmd_doc(driver, rest);
+    if (command == "run") return cmd_run(driver, rest);
     return usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zkhost: %s\n", e.what());
