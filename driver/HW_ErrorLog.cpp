@@ -131,8 +131,7 @@ void TCardIF::ReportError(std::string_view Text, std::int32_t Code) {
     return;
   }
   if (!ConfigInfo.WriteProtocol) return;
-  const std::string entry =
-      error_log_time_stamp(error_log_now(), platform::time_separator()) + ": " + message + "\r\n";
+  const std::string entry = error_log_time_stamp(error_log_now(), platform::time_separator()) + ": " + message + "\r\n";
   // A log that can be neither opened nor created loses this entry; the exchange goes on.
   append_error_log(ConfigInfo.ProtokollFileName, platform::ansi_to_utf16(entry));
 }

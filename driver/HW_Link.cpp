@@ -63,8 +63,8 @@ bool TCard::OpenInterface(const TConfigInfo& Info, daveInterface*& Interface) {
     case ctPPI:
       handle = setPort(com_port_name(Info).c_str(), baud, 'E');
       if (handle == -1) {
-        transport_error(fill_format(translate("Could not open the serial interface \"COM%d\""),
-                                    {std::to_string(Info.Comport)}));
+        transport_error(
+            fill_format(translate("Could not open the serial interface \"COM%d\""), {std::to_string(Info.Comport)}));
         return false;
       }
       local_address = Info.LocalPPI;

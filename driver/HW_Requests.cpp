@@ -191,14 +191,13 @@ void TLstChannels::WriteGroup() {
       if (!channel.ValueToRaw()) {
         // Reported, and sent all the same with the bytes it had before.
         const TDataTypeInfo& type = DataTypes[channel.GetOption(1)];
-        card->ReportError(fill_format(translate(WriteConversionFormat),
-                                      {channel.Name, fixed_two_decimals(channel.Value), type.Name}),
-                          0);
+        card->ReportError(
+            fill_format(translate(WriteConversionFormat), {channel.Name, fixed_two_decimals(channel.Value), type.Name}),
+            0);
       }
       unsigned char bytes[4];
       raw_to_bytes(channel.RawValue, chunk.sizes[k], bytes);
-      daveAddVarToWriteRequest(&request, channel.AreaCode(), item_db(channel), channel.Address, chunk.sizes[k],
-                               bytes);
+      daveAddVarToWriteRequest(&request, channel.AreaCode(), item_db(channel), channel.Address, chunk.sizes[k], bytes);
     }
     const int r = daveExecWriteRequest(connection, &request, &results);
     if (r != 0)

@@ -23,5 +23,6 @@ struct TRequestRecords {
 
 // The conversion messages of the requests: a read channel whose bytes do not convert, and
 // a written channel whose value does not. Filled by fill_format (HW_ErrorLog.h).
-inline constexpr const char* ReadConversionFormat = "Kanal %s Konvertierungsfehler beim Versuch \\n %s als %s darzustellen.";
+inline constexpr const char* ReadConversionFormat =
+    "Kanal %s Konvertierungsfehler beim Versuch \\n %s als %s darzustellen.";
 inline constexpr const char* WriteConversionFormat = "Channel %s: error trying to convert \\n %f as %s.";

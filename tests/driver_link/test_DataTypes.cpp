@@ -145,7 +145,7 @@ TEST(DataTypes, ValuesWrittenBecomeBytes) {
       {dtTime, 1.5L, {0x00, 0x00, 0x05, 0xDC}, 1.5L},
       {dtTime, -1.5L, {0xFF, 0xFF, 0xFA, 0x24}, -1.5L},
       {dtTime, 4294967.296L, {0x00, 0x00, 0x00, 0x00}, 4294967.296L},  // low 32 bits of 2^32
-      {dtDate, 70000, {0x11, 0x70}, 70000},  // low 16 bits sent
+      {dtDate, 70000, {0x11, 0x70}, 70000},                            // low 16 bits sent
       {dtDate, 2.5L, {0x00, 0x02}, 2.5L},
       {dtDate, 3.5L, {0x00, 0x04}, 3.5L},
       {dtTimeOfDay, 1.5L, {0x00, 0x00, 0x05, 0xDC}, 1.5L},
@@ -164,7 +164,11 @@ TEST(DataTypes, RoundingIsHalfToEvenOnTheExtendedValue) {
   const struct {
     long double value;
     std::uint32_t raw;
-  } cases[] = {{2.5L, 2}, {3.5L, 4}, {-2.5L, 0xFFFFFFFEu}, {0.5L, 0}, {1.5L, 2},
+  } cases[] = {{2.5L, 2},
+               {3.5L, 4},
+               {-2.5L, 0xFFFFFFFEu},
+               {0.5L, 0},
+               {1.5L, 2},
                // Just above a half in extended precision, although a double would round it to the half.
                {2.5L + 0x1p-62L, 3}};
   for (const auto& c : cases) {
@@ -195,10 +199,24 @@ TEST(DataTypes, FailedWritesLeaveRawAndValueAlone) {
     unsigned code;
     long double value;
   } cases[] = {
-      {dtByte, nan},  {dtInt, nan},      {dtWord, nan},     {dtDInt, nan},        {dtDWord, nan},
-      {dtBcdWord, nan}, {dtBcdDWord, nan}, {dtS5Time, nan},  {dtTime, nan},        {dtDate, nan},
-      {dtTimeOfDay, nan}, {dtReal, 1e39L}, {dtReal, -1e39L}, {dtTime, inf},        {dtTime, 1e17L},
-      {dtDate, -inf},  {dtDate, 1e19L},   {dtTimeOfDay, -1e17L},
+      {dtByte, nan},
+      {dtInt, nan},
+      {dtWord, nan},
+      {dtDInt, nan},
+      {dtDWord, nan},
+      {dtBcdWord, nan},
+      {dtBcdDWord, nan},
+      {dtS5Time, nan},
+      {dtTime, nan},
+      {dtDate, nan},
+      {dtTimeOfDay, nan},
+      {dtReal, 1e39L},
+      {dtReal, -1e39L},
+      {dtTime, inf},
+      {dtTime, 1e17L},
+      {dtDate, -inf},
+      {dtDate, 1e19L},
+      {dtTimeOfDay, -1e17L},
       {dtReal, std::numeric_limits<long double>::signaling_NaN()},
   };
   for (const auto& c : cases) {

@@ -33,7 +33,8 @@ TEST(ErrorLog, FillFormatTakesTextsInOrder) {
     const char* expected;
   } cases[] = {
       {"Could not open the port %d", {"102"}, "Could not open the port 102"},
-      {"Channel %s: error trying to convert \\n %f as %s.", {"SPS; M; 7", "NAN", "INT"},
+      {"Channel %s: error trying to convert \\n %f as %s.",
+       {"SPS; M; 7", "NAN", "INT"},
        "Channel SPS; M; 7: error trying to convert \\n NAN as INT."},
       {"%5.2f%%", {"1.00"}, "1.00%"},
       {"%s and %s", {"one"}, "one and %s"},  // a conversion without a text stays

@@ -28,8 +28,12 @@ void set_all(TConfigInfo& info, std::int32_t type) {
 }
 
 Lines closing(const std::string& transport_close) {
-  return {"daveDisconnectPLC(connection#1)", "daveFree(connection#1)", "daveDisconnectAdapter(interface#1)",
-          transport_close, "daveFree(interface#1)", "wait(100)"};
+  return {"daveDisconnectPLC(connection#1)",
+          "daveFree(connection#1)",
+          "daveDisconnectAdapter(interface#1)",
+          transport_close,
+          "daveFree(interface#1)",
+          "wait(100)"};
 }
 
 using LinkTest = CardFixture;

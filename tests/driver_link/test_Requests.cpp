@@ -46,7 +46,8 @@ TEST_F(RequestTest, FortyFiveReadChannelsMakeThreeRequestsInListOrder) {
   EXPECT_EQ(fake_nodave::exec_read_count(), 3);
   const auto adds = fake_nodave::calls_named({"daveAddVarToReadRequest"});
   ASSERT_EQ(adds.size(), 45u);
-  for (int i = 0; i < 45; ++i) EXPECT_EQ(adds[i], "daveAddVarToReadRequest(request, 131, 0, " + std::to_string(i) + ", 2)");
+  for (int i = 0; i < 45; ++i)
+    EXPECT_EQ(adds[i], "daveAddVarToReadRequest(request, 131, 0, " + std::to_string(i) + ", 2)");
   const auto sizes = requests("daveAddVarToReadRequest", "daveExecReadRequest");
   ASSERT_EQ(sizes.size(), 3u);
   EXPECT_EQ(sizes[0].size(), 20u);
@@ -106,13 +107,11 @@ TEST_F(RequestTest, ItemAddressesBySizeAndArea) {
   assign("SPS; A; 4", 1, 5, true, dtInt);
   connect();
   card->Channels->ExchangeGroups(true);
-  EXPECT_THAT(fake_nodave::calls_named({"daveAddVarToReadRequest"}),
-              ElementsAre("daveAddVarToReadRequest(request, 131, 0, 7, 2)",
-                          "daveAddVarToReadRequest(request, 29, 0, 3, 4)",
-                          "daveAddVarToReadRequest(request, 28, 0, 9, 2)",
-                          "daveAddVarToReadRequest(request, 129, 0, 2, 1)",
-                          "daveAddVarToReadRequest(request, 130, 0, 4, 2)",
-                          "daveAddVarToReadRequest(request, 132, 10, 4, 4)"));
+  EXPECT_THAT(
+      fake_nodave::calls_named({"daveAddVarToReadRequest"}),
+      ElementsAre("daveAddVarToReadRequest(request, 131, 0, 7, 2)", "daveAddVarToReadRequest(request, 29, 0, 3, 4)",
+                  "daveAddVarToReadRequest(request, 28, 0, 9, 2)", "daveAddVarToReadRequest(request, 129, 0, 2, 1)",
+                  "daveAddVarToReadRequest(request, 130, 0, 4, 2)", "daveAddVarToReadRequest(request, 132, 10, 4, 4)"));
 }
 
 TEST_F(RequestTest, ReadBytesBecomeValuesAndAFailedItemKeepsItsOwn) {
@@ -163,7 +162,8 @@ TEST_F(RequestTest, ASignallingRealIsReportedInGermanAndReadsAsZero) {
   card->Channels->ExchangeGroups(true);
   EXPECT_EQ(real.Value, 0);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Kanal SPS; DB; 10; 0 Konvertierungsfehler beim Versuch \\n 7F800001 als S7 REAL darzustellen.");
+  EXPECT_EQ(boxes[0].text,
+            "Kanal SPS; DB; 10; 0 Konvertierungsfehler beim Versuch \\n 7F800001 als S7 REAL darzustellen.");
 }
 
 TEST_F(RequestTest, WrittenValuesGoOutMostSignificantFirst) {

@@ -108,7 +108,7 @@ TEST_F(SimulationTest, TwoBlocksShareOneReadAndOneWritePerStep) {
   in1.set(0, 11);
   in2.set(0, 22);
   card->Sim(1, in1.data(), out1.data());
-  EXPECT_EQ(fake_nodave::exec_read_count(), 2);  // the first step of block 1, and this one
+  EXPECT_EQ(fake_nodave::exec_read_count(), 2);      // the first step of block 1, and this one
   fake_nodave::poke(daveFlags, 0, 6, {0x00, 0x99});  // changed after the read: not seen this step
   card->Sim(2, in2.data(), out2.data());
   EXPECT_EQ(out2.get(0), 0x21);
@@ -298,8 +298,7 @@ TEST_F(ReportTest, AnItemThatFailsDuringARunIsLoggedAndTheStepGoesOn) {
   Pins in(0), out(2);
   card->InitSim(1, in.data(), out.data());
   EXPECT_EQ(out.get(1), 0x2A);
-  EXPECT_EQ(read_file(log_path()),
-            utf16le("05.03.24 14:03:07: SPS; M; 0\r\nError: the object does not exist\r\n"));
+  EXPECT_EQ(read_file(log_path()), utf16le("05.03.24 14:03:07: SPS; M; 0\r\nError: the object does not exist\r\n"));
   card->EndSim(1);
 }
 

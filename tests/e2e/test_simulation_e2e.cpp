@@ -145,8 +145,7 @@ using s7sim::Area;
 
 TEST_F(SimulationE2E, OneBlockWritesItsInputsAndReadsItsOutputsEveryStep) {
   open_card({"SPS", "\tM", "\t\t5", "\tDB", "\t\t1", "\t\t\t0", "\t\t\t2", "\t\t\t10"});
-  assign(7, {{"SPS; DB; 1; 10", 3}, {"SPS; M; 5", 0}},
-         {{"SPS; DB; 1; 0", 1, true, -4}, {"SPS; DB; 1; 2", 7}});
+  assign(7, {{"SPS; DB; 1; 10", 3}, {"SPS; M; 5", 0}}, {{"SPS; DB; 1; 0", 1, true, -4}, {"SPS; DB; 1; 2", 7}});
   set_plc(Area::db, 1, 10, {0xFF, 0xFF, 0xFF, 0xFB});
   set_plc(Area::flags, 0, 5, {0x2A});
 
@@ -189,7 +188,7 @@ TEST_F(SimulationE2E, TwoBlocksOneReadsForBothTheOtherWritesForBoth) {
     in2.set(0, 40 + step);
     const std::uint64_t jobs = sim_->stats().jobs;
     driver().DR_Sim(card_, 1, in1.data(), out1.data());
-    EXPECT_EQ(sim_->stats().jobs, jobs + 1);  // the read of both blocks' channels
+    EXPECT_EQ(sim_->stats().jobs, jobs + 1);   // the read of both blocks' channels
     set_plc(Area::flags, 0, 4, {0x00, 0x77});  // after the read: block 2 sees the value read before
     driver().DR_Sim(card_, 2, in2.data(), out2.data());
     EXPECT_EQ(sim_->stats().jobs, jobs + 2);  // the write of both blocks' channels

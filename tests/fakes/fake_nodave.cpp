@@ -80,9 +80,7 @@ void record(const char* name, const Args&... args) {
   s.calls.push_back(std::move(line));
 }
 
-int next_scripted(std::vector<int>& results, std::size_t index) {
-  return index < results.size() ? results[index] : 0;
-}
+int next_scripted(std::vector<int>& results, std::size_t index) { return index < results.size() ? results[index] : 0; }
 
 bool is_request(const PDU* p, int kind) { return p && p->magic == request_magic && p->kind == kind; }
 
@@ -195,8 +193,8 @@ using fake_nodave::record;
 using fake_nodave::state;
 
 // Arguments are formatted only while recording, so that a benchmark run allocates nothing.
-#define RECORD(...)                           \
-  do {                                        \
+#define RECORD(...)                             \
+  do {                                          \
     if (state().recording) record(__VA_ARGS__); \
   } while (0)
 
@@ -340,7 +338,7 @@ void DAVE_API davePrepareWriteRequest(daveConnection* dc, PDU* p) {
 
 void DAVE_API daveAddVarToWriteRequest(PDU* p, int area, int db, int start, int bytes, const void* buffer) {
   RECORD("daveAddVarToWriteRequest", std::string("request"), area, db, start, bytes,
-           fake_nodave::hex_bytes(static_cast<const unsigned char*>(buffer), bytes));
+         fake_nodave::hex_bytes(static_cast<const unsigned char*>(buffer), bytes));
   fake_nodave::add_item(p, 2, area, db, start, bytes, buffer);
 }
 

@@ -16,11 +16,11 @@ namespace fake_nodave {
 
 // What the fake answers. Reset by reset().
 struct Script {
-  daveHandle set_port = 11;      // setPort's handle
-  daveHandle open_socket = 12;   // openSocket's handle
-  daveHandle open_s7online = 13; // openS7online's handle
-  int init_adapter = 0;          // daveInitAdapter
-  int connect_plc = 0;           // daveConnectPLC
+  daveHandle set_port = 11;       // setPort's handle
+  daveHandle open_socket = 12;    // openSocket's handle
+  daveHandle open_s7online = 13;  // openS7online's handle
+  int init_adapter = 0;           // daveInitAdapter
+  int connect_plc = 0;            // daveConnectPLC
   // Results of the successive daveExecReadRequest / daveExecWriteRequest calls; when the
   // list runs out, 0.
   std::vector<int> exec_read;
