@@ -8,3 +8,9 @@ cmake --build --preset native -j "$(nproc)" >/dev/null
 bin=build/native/bin
 echo "\$ zkhost info"
 "$bin/zkhost" info
+# A run of the example block against the embedded simulator: the block's five input pins
+# go out to five PLC addresses of five data types, and come back on its output pins one
+# step later (each step reads before it writes). The card's per-user folder is a scratch one.
+echo
+echo "\$ zkhost run examples/demo.mdl --block 1 --steps 8"
+XDG_DATA_HOME=$(mktemp -d) "$bin/zkhost" run examples/demo.mdl --block 1 --steps 8
