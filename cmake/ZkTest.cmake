@@ -18,7 +18,7 @@ if(ZK_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
-# zk_add_test(NAME n SOURCES s... [LIBS l...] [ENV k=v...] [LABELS l...] [WORKDIR dir] [LOCK resource])
+# zk_add_test(NAME n SOURCES s... [LIBS l...] [ENV k=v] [LABELS l...] [WORKDIR dir] [LOCK resource])
 # LOCK serialises tests that share a resource of the machine (the registry of the wine prefix).
 # Builds a GoogleTest program and registers its tests; on the Windows build CTest runs
 # them through wine (CMAKE_CROSSCOMPILING_EMULATOR), discovering them at test time.
@@ -31,6 +31,11 @@ function(zk_add_test)
   target_link_libraries(${T_NAME} PRIVATE zk_options ${T_LIBS} ${ZK_GMOCK} ${ZK_GTEST_MAIN})
   set(props)
   if(T_ENV)
+    # One variable only: test discovery splits a list of several apart.
+    list(LENGTH T_ENV env_count)
+    if(env_count GREATER 1)
+      message(FATAL_ERROR "zk_add_test(${T_NAME}): ENV takes one variable")
+    endif()
     list(APPEND props ENVIRONMENT "${T_ENV}")
   endif()
   if(T_LOCK)

@@ -18,7 +18,14 @@ TEST(FloatText, DotIsTheDecimalSeparatorWhateverTheLocale) {
       {"1e-5", 1e-5L},   {"0", 0.0L},         {"1,5", std::nullopt}, {"", std::nullopt},
       {"abc", std::nullopt}, {"1.5x", std::nullopt}, {"+-1", std::nullopt}, {"1e99999", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_float(c.text), c.value) << c.text;
+  for (const Case& c : cases) {
+    auto got = parse_float(c.text);
+    ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
+    // The Windows runtime reads at double precision: more than the 12 digits numbers are written with.
+    if (got) {
+      EXPECT_NEAR(static_cast<double>(*got / (*c.value == 0 ? 1 : *c.value)), *c.value == 0 ? 0.0 : 1.0, 1e-15) << c.text;
+    }
+  }
   EXPECT_TRUE(std::isinf(*parse_float("INF")));
   EXPECT_TRUE(std::isnan(*parse_float("NAN")));
   std::setlocale(LC_NUMERIC, "C");
