@@ -175,12 +175,12 @@ bool raw_to_value(unsigned code, std::uint32_t& raw, long double& value) {
       break;
     case dtBcdWord: {
       const long double n = bcd_number(word & 0xFFF, 3);
-      value = (word & 0xF000) ? -n : n;
+      value = (word & 0xF000) && n != 0 ? -n : n;  // a signed zero reads as plain 0
       break;
     }
     case dtBcdDWord: {
       const long double n = bcd_number(raw & 0x0FFFFFFF, 7);
-      value = (raw & 0xF0000000u) ? -n : n;
+      value = (raw & 0xF0000000u) && n != 0 ? -n : n;
       break;
     }
     case dtReal: {

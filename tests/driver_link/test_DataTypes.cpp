@@ -83,6 +83,15 @@ TEST(DataTypes, IntReadStoresSignExtendedRaw) {
   EXPECT_EQ(raw, 0xFFFFFF85u);
 }
 
+TEST(DataTypes, NegativeBcdZeroReadsAsPlainZero) {
+  for (const auto& [code, bytes] : {std::pair{dtBcdWord, Bytes{0x80, 0x00}}, {dtBcdDWord, Bytes{0x80, 0, 0, 0}}}) {
+    std::uint32_t raw = raw_of(bytes);
+    long double value = 1;
+    ASSERT_TRUE(raw_to_value(code, raw, value));
+    EXPECT_FALSE(std::signbit(value)) << code;
+  }
+}
+
 TEST(DataTypes, RealNaNsAndInfinitiesRead) {
   long double value = 7;
   std::uint32_t raw = 0x7F800001u;  // signalling NaN: fails, value 0
