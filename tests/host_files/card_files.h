@@ -2,6 +2,7 @@
 // tree is put where the driver looks for it (the per-user folder below the local
 // application-data folder; natively that folder is pointed at a fresh temporary folder).
 #pragma once
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,19 @@ std::vector<std::string> read_lines(ZKCardHandle card, std::int32_t block, bool 
 // the answer of the last call.
 int feed_lines(ZKCardHandle card, std::int32_t block, const std::vector<std::string>& lines,
                bool add_end_marker = true);
+
+// A card opened for a host path whose configuration holds the tree; closed with the object.
+class Card {
+ public:
+  Card(const std::string& name, const std::vector<std::string>& tree) {
+    std::string path = host_path_with_tree(name, tree);
+    driver().DR_OpenHw(&handle, path.c_str());
+    if (!handle) throw std::runtime_error("the driver opened no card");
+  }
+  ~Card() { driver().DR_CloseHw(handle); }
+  Card(const Card&) = delete;
+  Card& operator=(const Card&) = delete;
+  ZKCardHandle handle = nullptr;
+};
 
 }  // namespace cardfix

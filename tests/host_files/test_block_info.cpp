@@ -6,6 +6,7 @@
 
 #include "card_files.h"
 
+using cardfix::Card;
 using cardfix::driver;
 using cardfix::feed_lines;
 using Lines = std::vector<std::string>;
@@ -13,17 +14,6 @@ using Lines = std::vector<std::string>;
 namespace {
 
 constexpr std::int32_t block = 4;
-
-class Card {
- public:
-  Card(const std::string& name, const Lines& tree) {
-    std::string path = cardfix::host_path_with_tree(name, tree);
-    driver().DR_OpenHw(&handle, path.c_str());
-    if (!handle) throw std::runtime_error("no card");
-  }
-  ~Card() { driver().DR_CloseHw(handle); }
-  ZKCardHandle handle = nullptr;
-};
 
 // A second root whose channel name is 46 characters long.
 const std::string long_root = "Plant_0123456789012345678901234567890123";

@@ -6,6 +6,7 @@
 
 #include "card_files.h"
 
+using cardfix::Card;
 using cardfix::driver;
 using cardfix::feed_lines;
 using cardfix::read_lines;
@@ -17,17 +18,6 @@ constexpr std::int32_t block = 7;
 
 // SPS with input bytes 0..3 and data block 10 with bytes 0 and 4.
 const Lines small_tree = {"SPS", "\tE", "\t\t0", "\t\t1", "\t\t2", "\t\t3", "\tA", "\tDB", "\t\t10", "\t\t\t0", "\t\t\t4"};
-
-class Card {
- public:
-  Card(const std::string& name, const Lines& tree) {
-    std::string path = cardfix::host_path_with_tree(name, tree);
-    driver().DR_OpenHw(&handle, path.c_str());
-    if (!handle) throw std::runtime_error("no card");
-  }
-  ~Card() { driver().DR_CloseHw(handle); }
-  ZKCardHandle handle = nullptr;
-};
 
 TEST(SystemFile, ABlockWithoutChannelsGivesThreeLines) {
   Card card("empty_block", small_tree);
