@@ -1,8 +1,8 @@
 #include "driver/HW_Requests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "common/Extended.h"
@@ -79,25 +79,30 @@ std::string fixed_two_decimals(long double value) {
     if (parts.significand != (std::uint64_t{1} << 63)) return "NAN";
     return parts.negative ? "-INF" : "INF";
   }
-  const double number = static_cast<double>(value);
+  // An unnormal (exponent set, integer bit clear) is no number to the FPU either.
+  if (parts.biased_exponent != 0 && !(parts.significand >> 63)) return "NAN";
+  const long double magnitude = std::fabs(value);
   char buf[64];
-  if (std::fabs(number) < 1e15) {
-    std::snprintf(buf, sizeof buf, "%.2f", number);
+  if (magnitude < 1e15L) {
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(value));
     return buf;
   }
-  // Large values: sixteen significant digits, then zeros up to the decimal point, so that
-  // every C library gives the same text.
-  std::snprintf(buf, sizeof buf, "%.15e", number);
-  const std::string text = buf;
-  const std::size_t e = text.find('e');
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  std::string digits;
-  for (std::size_t i = 0; i < e; ++i) {
-    if (text[i] >= '0' && text[i] <= '9') digits += text[i];
+  // Large values: the sixteen leading digits of the extended value (which may lie far
+  // beyond the range of a double), then zeros up to the decimal point; formed as an integer
+  // so that every C library gives the same text.
+  int zeros = std::max(0, static_cast<int>(std::floor(std::log10(magnitude))) - 15);
+  auto leading = [&](int k) { return k > 0 ? magnitude / std::pow(10.0L, static_cast<long double>(k)) : magnitude; };
+  long double scaled = leading(zeros);
+  if (scaled >= 1e16L) scaled = leading(++zeros);
+  if (scaled < 1e15L && zeros > 0) scaled = leading(--zeros);
+  auto digits = static_cast<std::uint64_t>(std::llround(scaled));
+  if (digits >= 10000000000000000ull) {
+    digits /= 10;
+    ++zeros;
   }
-  std::string out = number < 0 ? "-" : "";
-  out += digits;
-  out.append(static_cast<std::size_t>(exponent + 1) - digits.size(), '0');
+  std::string out = value < 0 ? "-" : "";
+  out += std::to_string(digits);
+  out.append(static_cast<std::size_t>(zeros), '0');
   return out + ".00";
 }
 

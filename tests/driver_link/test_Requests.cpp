@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "driver/HW_DataTypes.h"
@@ -196,6 +197,38 @@ TEST_F(RequestTest, AValueThatDoesNotConvertIsReportedAndSentWithItsOldBytes) {
                           "MessageBox(Fehler, Channel SPS; M; 1: error trying to convert \\n "
                           "1361129467683754000000000000000000000000.00 as S7 REAL.)",
                           "daveAddVarToWriteRequest(request, 131, 0, 1, 4, [00 00 00 00])"));
+}
+
+TEST_F(RequestTest, TheValueInAWriteMessageHasTwoDecimalsAtAnyMagnitude) {
+  const std::string zeros400(400, '0');
+  long double unnormal = 0;
+  const unsigned char unnormal_bytes[10] = {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F};  // exponent set, integer bit clear
+  std::memcpy(&unnormal, unnormal_bytes, 10);
+  const struct {
+    std::uint8_t type;
+    long double value;
+    std::string text;
+  } cases[] = {
+      {dtReal, 1e39L, "1000000000000000000000000000000000000000.00"},
+      {dtReal, 1e400L, "1" + zeros400 + ".00"},  // beyond the range of a double
+      {dtTime, -1e400L, "-1" + zeros400 + ".00"},
+      {dtDate, 1.5e19L, "15000000000000000000.00"},
+      {dtInt, unnormal, "NAN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    fake_nodave::reset();
+    boxes.clear();
+    card = std::make_unique<TCard>(platform::temp_folder() + "zk_write_message.mdl");
+    flags(1);
+    assign("SPS; M; 0", 1, 0, false, c.type).Value = c.value;
+    connect();
+    card->Channels->ExchangeGroups(false);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Channel SPS; M; 0: error trying to convert \\n " + c.text + " as " +
+                                 DataTypes[c.type].Name + ".");
+    card->Disconnect();
+  }
 }
 
 TEST_F(RequestTest, AFailedWriteRequestIsReportedWithoutFreeingResults) {
