@@ -225,8 +225,8 @@ TEST_F(RequestTest, TheValueInAWriteMessageHasTwoDecimalsAtAnyMagnitude) {
     connect();
     card->Channels->ExchangeGroups(false);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Channel SPS; M; 0: error trying to convert \\n " + c.text + " as " +
-                                 DataTypes[c.type].Name + ".");
+    EXPECT_EQ(boxes[0].text,
+              "Channel SPS; M; 0: error trying to convert \\n " + c.text + " as " + DataTypes[c.type].Name + ".");
     card->Disconnect();
   }
 }

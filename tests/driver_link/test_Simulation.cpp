@@ -228,6 +228,56 @@ TEST_F(SimulationTest, EndOfRunValuesReachThePlcThroughTheFirstBlockThatEnds) {
   EXPECT_EQ(card->UseCount, 0);
 }
 
+TEST_F(SimulationTest, ABlockWithoutARoleEndingFirstSetsItsEndValuesSendsNothingAndClearsTheRoles) {
+  load_tree({"SPS", "\tM", "\t\t0", "\t\t2", "\t\t4", "\t\t6", "\t\t8", "\t\t10", "\t\t12"});
+  assign("SPS; M; 0", 1, 0, true, dtInt);
+  assign("SPS; M; 2", 2, 0, false, dtInt);
+  // Block 3's write channels, each with the end-of-run option; which take their value goes
+  // by the kind and by the pin the position stands for (pins 1..5 for five channels).
+  const struct {
+    const char* name;
+    std::int32_t position;
+    std::uint8_t kind;
+    bool takes_fixed;
+  } cases[] = {
+      {"SPS; M; 4", 0, ckDX, true},   {"SPS; M; 6", 1, ckDO, true},
+      {"SPS; M; 8", 2, ckAD, false},  {"SPS; M; 10", 7, ckDX, false},  // no pin 8: neither input nor end value
+      {"SPS; M; 12", 3, ckDI, false},
+  };
+  std::vector<TChannel*> channels;
+  for (const auto& c : cases) {
+    TChannel& channel = assign(c.name, 3, c.position, false, dtInt);
+    channel.Kind = c.kind;
+    channel.SetOption(0, 1);
+    channel.FixedValue = 50 + c.position;
+    channels.push_back(&channel);
+  }
+  ASSERT_EQ(card->CanSim(3), 1);
+  ASSERT_EQ(card->CanSim(2), 1);
+  Pins in(5), out(1), none(1);
+  for (int k = 0; k < 5; ++k) in.set(k, 10 + k);
+  card->InitSim(1, none.data(), out.data());
+  card->InitSim(2, none.data(), none.data());
+  card->InitSim(3, in.data(), none.data());
+  ASSERT_EQ(card->ReadBlock, 1);
+  ASSERT_EQ(card->WriteBlock, 2);
+
+  fake_nodave::clear_calls();
+  card->EndSim(3);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::int32_t position = cases[i].position;
+    EXPECT_EQ(channels[i]->Value, cases[i].takes_fixed ? 50 + position : position < 5 ? 10 + position : 0);
+  }
+  EXPECT_EQ(card->ReadBlock, 0);
+  EXPECT_EQ(card->WriteBlock, 0);
+  EXPECT_EQ(card->Simulating, 0);
+  card->EndSim(1);
+  card->EndSim(2);
+  EXPECT_EQ(card->UseCount, 0);
+  EXPECT_TRUE(fake_nodave::calls_named({"daveExecReadRequest", "daveExecWriteRequest"}).empty());
+}
+
 TEST_F(SimulationTest, EndSimWithoutARunOnlyResetsTheFlags) {
   card->Simulating = 1;
   card->ReadBlock = 4;
