@@ -2,6 +2,9 @@
 
 #include "common/ZKConfig.h"
 #include "common/ZKString.h"
+#include "common/zkcomps.h"
+#include "vcl/Translation.h"
+#include "vcl/WidgetLayer.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -12,11 +15,16 @@ void DllDetach(int Reason) {
 }
 void detach_process() { DllDetach(0); }
 
-// Dependency order: settings before the string library, both before anything that shows
-// text. The exit hook is installed last, so at unload it runs first.
+// Dependency order: the translation catalogue is bound first; settings before the string
+// library, both before anything that shows text; the numeric edits (the module's decimal
+// separator) after the string library; the widget layer before the exit hook. The exit hook
+// is installed last, so at unload it runs first.
 constexpr ModuleStep steps[] = {
+    {"translation", BindTranslation, nullptr},
     {"product settings", InitProductOptions, DoneProductOptions},
     {"string library", LoadStringLibrary, FreeStringLibrary},
+    {"numeric edits", InitNumericEdits, DoneNumericEdits},
+    {"widget layer", StartWidgetLayer, StopWidgetLayer},
     {"exit hook", nullptr, detach_process},
 };
 

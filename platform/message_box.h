@@ -48,4 +48,9 @@ void message_beep();
 void set_message_box_backend(MessageBoxBackend backend);
 void set_beep_backend(BeepBackend backend);
 
+// The platform's own box and beep, whatever backend is installed (a backend falls back on
+// them when nothing else answers).
+int native_message_box(const MessageBoxRequest& request);
+void native_message_beep();
+
 }  // namespace platform

@@ -7,13 +7,15 @@ void native_message_beep();
 
 namespace {
 WindowHandle app_window = 0;
+// Never destroyed: the module's clean-up, which replaces them, runs after static objects
+// are destroyed.
 MessageBoxBackend& box_backend() {
-  static MessageBoxBackend backend;
-  return backend;
+  static auto* backend = new MessageBoxBackend;
+  return *backend;
 }
 BeepBackend& beep_backend() {
-  static BeepBackend backend;
-  return backend;
+  static auto* backend = new BeepBackend;
+  return *backend;
 }
 }  // namespace
 

@@ -1,0 +1,85 @@
+// The narrow native part of the widget layer. The portable classes keep every control's
+// state, do the bookkeeping and raise the events; a backend shows the controls and reports
+// what the user does through the controls' notify_ entry points. One backend is installed
+// at a time (headless in tests and on Linux; a Win32 one can take its place).
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/message_box.h"
+#include "vcl/Classes.h"
+#include "vcl/Messages.h"
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+class TTimer;
+class TPopupMenu;
+class TOpenDialog;
+class TTreeView;
+class TTreeNode;
+class TListView;
+class TListItem;
+struct TFont;
+
+namespace vcl {
+
+// Indices of GetSystemMetrics (the values of the Win32 SM_ codes).
+inline constexpr int sm_cycaption = 4, sm_cxdlgframe = 7, sm_cydlgframe = 8, sm_cxframe = 32, sm_cyframe = 33,
+                     sm_cysmcaption = 51;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // A window for the control; the backend may create it at once or keep a token.
+  virtual WindowHandle create_window(TWinControl& control) = 0;
+  virtual void destroy_window(TWinControl& control) = 0;
+  // Something of the control changed (text, bounds, visibility, items, selection...): a
+  // native backend writes it through to its window.
+  virtual void control_changed(TControl& control) = 0;
+  // Moves the input focus to the control; the backend then reports the change to the form
+  // (TCustomForm::SetFocusedControl).
+  virtual void focus_window(TWinControl& control) = 0;
+
+  // The message loop.
+  virtual void post_message(WindowHandle window, unsigned msg, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+  virtual void process_messages() = 0;
+  // Runs the loop of a modal form until its ModalResult is set and the form agrees to close.
+  virtual void run_modal(TCustomForm& form) = 0;
+  // A timer was started, stopped or given another interval.
+  virtual void timer_changed(TTimer& timer) = 0;
+
+  // Shows a popup menu at a screen point; the choice arrives as a click on an item.
+  virtual void popup_menu(TPopupMenu& menu, TPoint screen) = 0;
+  // Runs the file-open dialog; true when the user chose a file (then in its FileName).
+  virtual bool run_open_dialog(TOpenDialog& dialog) = 0;
+  virtual std::string clipboard_text() = 0;
+  virtual void set_clipboard_text(const std::string& text) = 0;
+  virtual int message_box(const platform::MessageBoxRequest& request) = 0;
+  virtual void beep() = 0;
+
+  virtual int system_metric(int index) = 0;
+  // Width and height of a text in a font.
+  virtual TPoint text_extent(const TFont& font, std::string_view text) = 0;
+
+  // Rows of tree and list views: which node or item lies at a point of the control, and
+  // where a node or item is shown (an empty rectangle when it is not shown).
+  virtual TTreeNode* tree_node_at(TTreeView& tree, int x, int y) = 0;
+  virtual TRect tree_node_rect(TTreeView& tree, TTreeNode& node, bool text_only) = 0;
+  virtual TListItem* list_item_at(TListView& list, int x, int y) = 0;
+  virtual TRect list_item_rect(TListView& list, TListItem& item) = 0;
+};
+
+// The installed backend. When none is installed, the build's default is installed first.
+Backend& backend();
+// Installs a backend (nullptr: none); returns the one it replaces.
+std::unique_ptr<Backend> set_backend(std::unique_ptr<Backend> backend);
+// The default backend of the build.
+std::unique_ptr<Backend> make_default_backend();
+
+// GetSystemMetrics of the installed backend.
+int system_metric(int index);
+
+}  // namespace vcl

@@ -1,0 +1,200 @@
+#include "vcl/StdCtrls.h"
+
+#include <algorithm>
+
+#include "vcl/Clipbrd.h"
+#include "vcl/Forms.h"
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {}
+
+// ---- TCustomEdit
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  TabStop = true;
+  Color = clWindow;
+}
+
+void TCustomEdit::SetText(const std::string& text) {
+  if (text == GetText()) return;
+  TWinControl::SetText(text);
+  sel_start_ = 0;
+  sel_length_ = 0;
+  Change();
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::clamp_selection() {
+  const int size = static_cast<int>(GetText().size());
+  sel_start_ = std::clamp(sel_start_, 0, size);
+  sel_length_ = std::clamp(sel_length_, 0, size - sel_start_);
+}
+
+void TCustomEdit::SetSelStart(int start) {
+  sel_start_ = start;
+  sel_length_ = 0;
+  clamp_selection();
+}
+
+void TCustomEdit::SetSelLength(int length) {
+  sel_length_ = length;
+  clamp_selection();
+}
+
+std::string TCustomEdit::SelText() const {
+  std::string text = GetText();
+  return text.substr(static_cast<std::size_t>(sel_start_), static_cast<std::size_t>(sel_length_));
+}
+
+void TCustomEdit::SetSelText(const std::string& text) {
+  clamp_selection();
+  std::string whole = GetText();
+  whole.replace(static_cast<std::size_t>(sel_start_), static_cast<std::size_t>(sel_length_), text);
+  const int caret = sel_start_ + static_cast<int>(text.size());
+  if (whole != GetText()) {
+    TWinControl::SetText(whole);
+    Change();
+  }
+  sel_start_ = caret;
+  sel_length_ = 0;
+  clamp_selection();
+}
+
+void TCustomEdit::SelectAll() {
+  sel_start_ = 0;
+  sel_length_ = static_cast<int>(GetText().size());
+}
+
+void TCustomEdit::CopyToClipboard() {
+  if (sel_length_ > 0) Clipboard()->SetAsText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+  CopyToClipboard();
+  if (!ReadOnly) ClearSelection();
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  if (ReadOnly) return;
+  SetSelText(Clipboard()->AsText());
+}
+
+// ---- TMemo
+
+TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner), Lines([this] {
+  changed();
+  Change();
+}) {}
+
+std::string TMemo::GetText() const {
+  std::string text;
+  for (int i = 0; i < Lines.Count(); ++i) {
+    if (i) text += "\r\n";
+    text += Lines[i];
+  }
+  return text;
+}
+
+void TMemo::SetText(const std::string& text) {
+  if (text == GetText()) return;
+  Lines.SetText(text);
+}
+
+void TMemo::GetTextProperties(std::vector<TTextProperty>& properties) {
+  TCustomEdit::GetTextProperties(properties);
+  properties.push_back({"Lines", [this] { return Lines.Items(); },
+                        [this](const std::vector<std::string>& v) { Lines.Assign(v); }});
+}
+
+// ---- buttons
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { TabStop = true; }
+
+void TButton::Click() {
+  if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(ModalResult);
+  TWinControl::Click();
+}
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) { TabStop = true; }
+
+void TCheckBox::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  changed();
+  Click();
+}
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner) { TabStop = true; }
+
+void TRadioButton::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  changed();
+  if (!checked) return;
+  if (TWinControl* parent = Parent()) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      auto* other = dynamic_cast<TRadioButton*>(parent->Controls(i));
+      if (other && other != this) other->SetChecked(false);
+    }
+  }
+  Click();
+}
+
+// ---- TComboBox
+
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), Items([this] {
+  if (item_index_ >= Items.Count()) item_index_ = -1;
+  changed();
+}) {
+  TabStop = true;
+  Color = clWindow;
+}
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < 0 || index >= Items.Count()) index = -1;
+  if (index == item_index_) return;
+  item_index_ = index;
+  if (index >= 0) text_ = Items[index];
+  changed();
+}
+
+void TComboBox::Clear() {
+  Items.Clear();
+  item_index_ = -1;
+  text_.clear();
+  changed();
+}
+
+std::string TComboBox::GetText() const {
+  if (Style == csDropDownList) return item_index_ >= 0 ? Items[item_index_] : std::string();
+  return text_;
+}
+
+void TComboBox::SetText(const std::string& text) {
+  if (Style == csDropDownList) {
+    SetItemIndex(Items.IndexOf(text));
+  } else {
+    TWinControl::SetText(text);
+  }
+}
+
+void TComboBox::GetTextProperties(std::vector<TTextProperty>& properties) {
+  TWinControl::GetTextProperties(properties);
+  properties.push_back({"Items", [this] { return Items.Items(); },
+                        [this](const std::vector<std::string>& v) {
+                          const int index = item_index_;
+                          Items.Assign(v);
+                          SetItemIndex(index);
+                        }});
+}
+
+void TComboBox::notify_select(int index) {
+  SetItemIndex(index);
+  Change();
+}
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
+}

@@ -1,0 +1,22 @@
+#include "vcl/WidgetLayer.h"
+
+#include "vcl/Forms.h"
+
+namespace vcl {
+
+void start_widget_layer(std::unique_ptr<Backend> backend) {
+  stop_widget_layer();
+  set_backend(backend ? std::move(backend) : make_default_backend());
+  Application = new TApplication(nullptr);
+}
+
+void stop_widget_layer() {
+  delete Application;
+  Application = nullptr;
+  set_backend(nullptr);
+}
+
+}  // namespace vcl
+
+void StartWidgetLayer() { vcl::start_widget_layer(); }
+void StopWidgetLayer() { vcl::stop_widget_layer(); }
