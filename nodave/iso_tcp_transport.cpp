@@ -47,7 +47,12 @@ public:
         if (dead_) return daveErrNotConnected;
         tx_.clear();
         append_dt_frames(tx_, pdu, n, tpdu_size_);
-        if (int e = stream_->send_all(tx_.data(), tx_.size(), deadline)) return fail(e);
+        // A send that timed out may have left part of a packet on the wire: the peer's framing
+        // is lost, so the link ends whatever the code.
+        if (int e = stream_->send_all(tx_.data(), tx_.size(), deadline)) {
+            close_link();
+            return e;
+        }
         return 0;
     }
 

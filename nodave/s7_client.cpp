@@ -12,12 +12,11 @@ uint16_t S7Client::next_ref() {
     return ref_;
 }
 
-int S7Client::exchange(std::vector<uint8_t>& request, uint8_t function, bool userdata, int timeout_ms,
+int S7Client::exchange(std::vector<uint8_t>& request, uint8_t function, bool userdata, Deadline deadline,
                        Header& h) {
     const uint16_t ref = next_ref();
     request[4] = static_cast<uint8_t>(ref >> 8);
     request[5] = static_cast<uint8_t>(ref);
-    const Deadline deadline = deadline_after_ms(timeout_ms);
     if (int e = transport_.send_pdu(request.data(), request.size(), deadline)) return e;
     for (;;) {
         // Until the answer is matched, an answer larger than our PDU is not ours to judge
@@ -34,12 +33,13 @@ int S7Client::exchange(std::vector<uint8_t>& request, uint8_t function, bool use
 int S7Client::connect(int mpi, int rack, int slot) {
     if (connected_) return 0;
     if (rack < 0 || rack > 7 || slot < 0 || slot > 31) return daveErrBadArgument;
+    // One bound for the ISO connection and the setup together.
     const Deadline deadline = deadline_after_ms(timeouts_.connect_ms);
     if (int e = transport_.open_link(mpi, rack, slot, deadline)) return e;
     pdu_ = requested_pdu;
     std::vector<uint8_t> setup = encode_setup(0, requested_pdu);
     Header h;
-    int e = exchange(setup, fn_setup, false, timeouts_.connect_ms, h);
+    int e = exchange(setup, fn_setup, false, deadline, h);
     if (e == daveErrMalformed || e == daveErrOversized) return daveErrSetupRefused;
     if (e) return e;
     int granted = 0;
@@ -67,7 +67,8 @@ int S7Client::execute(bool write, std::vector<ItemIo>& items) {
     for (const Job& job : jobs) {
         std::vector<uint8_t> request = write ? encode_write(0, job, specs, sources) : encode_read(0, job, specs);
         Header h;
-        if (int e = exchange(request, write ? fn_write : fn_read, false, timeouts_.job_ms, h)) return e;
+        if (int e = exchange(request, write ? fn_write : fn_read, false, deadline_after_ms(timeouts_.job_ms), h))
+            return e;
         const int e = write ? parse_write_answer(answer_.data(), h, job, results)
                             : parse_read_answer(answer_.data(), h, job, results);
         if (e) return e;
@@ -88,7 +89,7 @@ int S7Client::order_code(char text[21]) {
     if (!connected_) return daveErrNotConnected;
     std::vector<uint8_t> request = encode_szl_read(0, 0x0011, 0x0000);
     Header h;
-    if (int e = exchange(request, 0, true, timeouts_.job_ms, h)) return e;
+    if (int e = exchange(request, 0, true, deadline_after_ms(timeouts_.job_ms), h)) return e;
     return parse_order_code(answer_.data(), h, text);
 }
 

@@ -44,8 +44,9 @@ public:
     int order_code(char text[21]);
 
 private:
-    // Sends request (its reference patched in) and waits for its answer into answer_.
-    int exchange(std::vector<uint8_t>& request, uint8_t function, bool userdata, int timeout_ms,
+    // Sends request (its reference patched in) and waits for its answer into answer_, both
+    // before the deadline.
+    int exchange(std::vector<uint8_t>& request, uint8_t function, bool userdata, Deadline deadline,
                  Header& h);
     uint16_t next_ref();
 

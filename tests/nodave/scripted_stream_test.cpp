@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 
 #include "nodave/iso_frame.h"
 #include "nodave/nodave.h"
@@ -24,9 +25,13 @@ public:
     size_t chunk = 1 << 20;
     bool closed = false;
     bool hang_up_after_reply = false;
+    int send_result = 0;            // returned by the next send instead of sending
+    std::vector<Deadline> deadlines;  // of every send and receive, in order
 
-    int send_all(const uint8_t* data, size_t n, Deadline) override {
+    int send_all(const uint8_t* data, size_t n, Deadline deadline) override {
+        deadlines.push_back(deadline);
         if (closed) return daveErrReset;
+        if (send_result != 0) return std::exchange(send_result, 0);
         sent.emplace_back(data, data + n);
         if (!replies.empty()) {
             inbox.insert(inbox.end(), replies.front().begin(), replies.front().end());
@@ -35,7 +40,8 @@ public:
         if (hang_up_after_reply) closed = true;
         return 0;
     }
-    int recv_some(uint8_t* buf, size_t cap, Deadline, size_t& got) override {
+    int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) override {
+        deadlines.push_back(deadline);
         if (inbox.empty()) return closed ? daveErrClosed : daveErrTimeout;
         got = std::min({cap, chunk, inbox.size()});
         std::copy(inbox.begin(), inbox.begin() + static_cast<long>(got), buf);
@@ -107,6 +113,84 @@ TEST_F(Scripted, TakesTheGrantedPduButNeverMoreThanAsked) {
     EXPECT_EQ(client->pdu(), 960);
     SetUp();
     EXPECT_EQ(connect(16), daveErrSetupPDU);
+}
+
+// What the client puts on the wire, byte for byte, against the frames of the protocol notes.
+// The PDU reference is the client's own: 1 for the setup, then counting up by job.
+TEST_F(Scripted, FramesOnTheWireAreThoseOfTheNotes) {
+    ASSERT_EQ(connect(480), 0);
+    ASSERT_EQ(peer->sent.size(), 2u);
+    EXPECT_EQ(peer->sent[0], hex("03 00 00 16 11 E0 00 00 00 01 00 C0 01 0A C1 02 01 00 C2 02 01 02"));
+    EXPECT_EQ(peer->sent[1], hex("03 00 00 19 02 F0 80 32 01 00 00 00 01 00 08 00 00 F0 00 00 01 00 01 03 C0"));
+
+    // Read DB1: 1 byte at 40, 2 at 43, 4 at 47.
+    uint8_t r1[1], r2[2], r4[4];
+    std::vector<ItemIo> reads(3);
+    reads[0].item = Item{0x84, 1, 40, 1};
+    reads[0].dst = r1;
+    reads[1].item = Item{0x84, 1, 43, 2};
+    reads[1].dst = r2;
+    reads[2].item = Item{0x84, 1, 47, 4};
+    reads[2].dst = r4;
+    peer->replies = {hex("03 00 00 29 02 F0 80 32 03 00 00 00 02 00 02 00 14 00 00 04 03 FF 04 00 08 23 00 "
+                         "FF 04 00 10 38 3F FF 04 00 20 54 5B 62 69")};
+    ASSERT_EQ(client->execute(false, reads), 0);
+    ASSERT_EQ(peer->sent.size(), 3u);
+    EXPECT_EQ(peer->sent[2], hex("03 00 00 37 02 F0 80 32 01 00 00 00 02 00 26 00 00 04 03 "
+                                 "12 0A 10 02 00 01 00 01 84 00 01 40 12 0A 10 02 00 02 00 01 84 00 01 58 "
+                                 "12 0A 10 02 00 04 00 01 84 00 01 78"));
+    for (const ItemIo& io : reads) EXPECT_EQ(io.error, 0);
+    EXPECT_EQ(std::vector<uint8_t>(r1, r1 + 1), hex("23"));
+    EXPECT_EQ(std::vector<uint8_t>(r2, r2 + 2), hex("38 3F"));
+    EXPECT_EQ(std::vector<uint8_t>(r4, r4 + 4), hex("54 5B 62 69"));
+
+    // Write DB1: 1 byte at 50, 2 at 53, 4 at 57.
+    const uint8_t w1[] = {0xA1}, w2[] = {0xB2, 0xB3}, w4[] = {0xC4, 0xC5, 0xC6, 0xC7};
+    std::vector<ItemIo> writes(3);
+    writes[0].item = Item{0x84, 1, 50, 1};
+    writes[0].src = w1;
+    writes[1].item = Item{0x84, 1, 53, 2};
+    writes[1].src = w2;
+    writes[2].item = Item{0x84, 1, 57, 4};
+    writes[2].src = w4;
+    peer->replies = {hex("03 00 00 18 02 F0 80 32 03 00 00 00 03 00 02 00 03 00 00 05 03 FF FF FF")};
+    ASSERT_EQ(client->execute(true, writes), 0);
+    ASSERT_EQ(peer->sent.size(), 4u);
+    EXPECT_EQ(peer->sent[3], hex("03 00 00 4B 02 F0 80 32 01 00 00 00 03 00 26 00 14 05 03 "
+                                 "12 0A 10 02 00 01 00 01 84 00 01 90 12 0A 10 02 00 02 00 01 84 00 01 A8 "
+                                 "12 0A 10 02 00 04 00 01 84 00 01 C8 00 04 00 08 A1 00 00 04 00 10 B2 B3 "
+                                 "00 04 00 20 C4 C5 C6 C7"));
+    for (const ItemIo& io : writes) EXPECT_EQ(io.error, 0);
+
+    // The order number: SZL 0x0011, index 0, answered with one record 0x0001.
+    const std::string number = "1AB2 345-6CD78-9EF0 ";
+    std::vector<uint8_t> answer = hex("32 07 00 00 00 04 00 0C 00 28 00 01 12 08 12 84 01 00 00 00 00 00 "
+                                      "FF 09 00 24 00 11 00 00 00 1C 00 01 00 01");
+    answer.insert(answer.end(), number.begin(), number.end());
+    answer.insert(answer.end(), {0x00, 0xC0, 0x00, 0x04, 0x00, 0x01});
+    peer->replies = {dt(answer)};
+    char text[21] = {};
+    ASSERT_EQ(client->order_code(text), 0);
+    ASSERT_EQ(peer->sent.size(), 5u);
+    EXPECT_EQ(peer->sent[4], hex("03 00 00 21 02 F0 80 32 07 00 00 00 04 00 08 00 08 00 01 12 04 11 44 01 00 "
+                                 "FF 09 00 04 00 11 00 00"));
+    EXPECT_STREQ(text, "1AB2 345-6CD78-9EF0");
+}
+
+TEST_F(Scripted, ConnectIsOneBoundForTheIsoConnectionAndTheSetup) {
+    ASSERT_EQ(connect(), 0);
+    ASSERT_GE(peer->deadlines.size(), 4u);  // CR sent, CC received, setup sent, its answer received
+    for (const Deadline& d : peer->deadlines) EXPECT_EQ(d, peer->deadlines.front());
+}
+
+TEST_F(Scripted, SendThatTimesOutEndsTheLink) {
+    // Part of the packet may be on the wire already: later packets would be misread.
+    ASSERT_EQ(connect(), 0);
+    uint8_t out[2];
+    peer->send_result = daveErrTimeout;
+    EXPECT_EQ(read(out), daveErrTimeout);
+    EXPECT_TRUE(peer->closed);
+    EXPECT_EQ(read(out), daveErrNotConnected);
 }
 
 TEST_F(Scripted, ConnectFailures) {
