@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 
 #include "common/FloatText.h"
 
@@ -29,6 +30,19 @@ TEST(FloatText, DotIsTheDecimalSeparatorWhateverTheLocale) {
   EXPECT_TRUE(std::isinf(*parse_float("INF")));
   EXPECT_TRUE(std::isnan(*parse_float("NAN")));
   std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(FloatText, ReadsTheWholeExtendedPrecisionAndRange) {
+  // Texts that FloatToStrDefault writes for values a double cannot hold.
+  EXPECT_EQ(parse_float("1E400"), 1e400L);
+  EXPECT_EQ(parse_float("-1.23456789012E-4000"), -1.23456789012e-4000L);
+  EXPECT_EQ(parse_float("1.00000000000000002E18"), 1000000000000000020.0L);
+  EXPECT_EQ(parse_float("0.1"), 0.1L);
+  EXPECT_EQ(parse_float("1.18973149535723176502E4932"), std::numeric_limits<long double>::max());
+  const auto tiny = parse_float("3.64519953188E-4951");
+  ASSERT_TRUE(tiny.has_value());
+  EXPECT_EQ(*tiny, std::numeric_limits<long double>::denorm_min());
+  EXPECT_EQ(parse_float("1.2E4933"), std::nullopt);  // beyond the largest extended
 }
 
 }  // namespace

@@ -45,6 +45,16 @@ TEST(SystemFile, RoundTripThroughAFreshCardRestoresTheAssignment) {
   EXPECT_EQ(read_lines(fresh.handle, block, false)[0], "Inputs=0");  // the key of the block is the new one
 }
 
+TEST(SystemFile, EndOfRunValuesBeyondTheRangeOfADoubleReadBack) {
+  const Lines section = {"Inputs=0", "Outputs=3", "SPS; E; 0", "1", "1E400", "SPS; E; 1", "1", "-1.23456789012E-4000",
+                         "SPS; E; 2", "1", "0.1"};
+  Card card("extended_values", small_tree);
+  feed_lines(card.handle, block, section);
+  Lines expected = section;
+  expected.push_back("END_OF_HARDWARE_PARAMS");
+  EXPECT_EQ(read_lines(card.handle, block, false), expected);
+}
+
 TEST(SystemFile, PositionsFollowTheTriplesAndSkipNamesWithoutAFreeChannel) {
   Card card("skipped", small_tree);
   feed_lines(card.handle, block,
