@@ -14,6 +14,12 @@
 #include <windows.h>
 #endif
 
+#if defined(ZK_WIN32)
+// The host passes an extended value as three 32-bit argument words: ten bytes of the value
+// and two that are ignored. The stdcall exports must take the same room.
+static_assert(sizeof(long double) == 12, "an extended argument takes three 32-bit words");
+#endif
+
 namespace {
 
 template <class F>
@@ -45,6 +51,7 @@ extern "C" {
 void ZK_DRCALL DR_DLL(ZKWindowHandle AppHandle, char* Name) {
   guarded([&] {
     platform::set_application_window(AppHandle);
+    if (!Name) return;
     std::string name = display_name();
     std::memcpy(Name, name.c_str(), name.size() + 1);
   });

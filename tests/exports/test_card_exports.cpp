@@ -166,6 +166,7 @@ TEST_F(CardExports, UnreadableConfigurationFileOpensTheCardWithoutChannels) {
 }
 
 TEST_F(CardExports, NullArgumentsNeverFailTheHost) {
+  driver().DR_DLL(0, nullptr);
   driver().DR_CloseHw(nullptr);
   driver().DR_OpenHw(nullptr, "x.mdl");
   ZKCardHandle card = reinterpret_cast<ZKCardHandle>(1);
