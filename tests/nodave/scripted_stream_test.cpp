@@ -2,7 +2,9 @@
 // pieces, stale and foreign answers, broken framing, a peer that leaves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <utility>
 
 #include "nodave/iso_frame.h"
@@ -26,6 +28,9 @@ public:
     bool closed = false;
     bool hang_up_after_reply = false;
     int send_result = 0;            // returned by the next send instead of sending
+    int recv_delay_ms = 0;          // each receive that hands out bytes takes this long
+    std::vector<uint8_t> endless;   // put into the empty inbox again and again, at most 100 times
+    int refills = 0;
     std::vector<Deadline> deadlines;  // of every send and receive, in order
 
     int send_all(const uint8_t* data, size_t n, Deadline deadline) override {
@@ -42,7 +47,12 @@ public:
     }
     int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) override {
         deadlines.push_back(deadline);
+        if (inbox.empty() && !endless.empty() && refills < 100) {
+            inbox = endless;
+            ++refills;
+        }
         if (inbox.empty()) return closed ? daveErrClosed : daveErrTimeout;
+        if (recv_delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(recv_delay_ms));
         got = std::min({cap, chunk, inbox.size()});
         std::copy(inbox.begin(), inbox.begin() + static_cast<long>(got), buf);
         inbox.erase(inbox.begin(), inbox.begin() + static_cast<long>(got));
@@ -258,6 +268,25 @@ TEST_F(Scripted, LateAnswerKeepsTheStreamInStep) {
     peer->replies = {cat({late.begin() + 10, late.end()}, dt(read_ack(3)))};
     ASSERT_EQ(read(out), 0);
     EXPECT_EQ(out[0], 0x12);
+}
+
+TEST_F(Scripted, APeerThatKeepsSendingCannotStretchTheJobPastItsDeadline) {
+    // An answer trickling in one byte every 5 ms (135 ms in all), and answers that are not
+    // ours without end: both end at the 50 ms job bound.
+    ASSERT_EQ(connect(), 0);
+    uint8_t out[2] = {};
+    peer->replies = {dt(read_ack(2))};
+    peer->chunk = 1;
+    peer->recv_delay_ms = 5;
+    EXPECT_EQ(read(out), daveErrTimeout);
+    EXPECT_EQ(out[0], 0);
+
+    SetUp();
+    ASSERT_EQ(connect(), 0);
+    peer->endless = dt(read_ack(7, 0xAA, 0xAA));
+    peer->recv_delay_ms = 5;
+    EXPECT_EQ(read(out), daveErrTimeout);
+    EXPECT_LT(peer->refills, 100);
 }
 
 TEST_F(Scripted, BrokenFramingEndsTheLink) {
