@@ -6,6 +6,7 @@
 #include "common/TreeText.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "vcl/Translation.h"
 
 const char* const BaudRates[BaudRateCount] = {"9600", "19200", "38400", "57600", "115200"};
 
@@ -101,9 +102,10 @@ bool TCard::SaveConfig() {
 
   platform::MessageBoxRequest box;
   box.owner = platform::application_window();
-  box.caption = "Error";
-  box.text = "Could not write the configuration file \"" + ConfigInfo.FileName +
-             "\".\r\nThe settings and the channel tree stay in use until the card is closed, but they are not saved.";
+  box.caption = _("Error");
+  box.text = _("Could not write the configuration file \"%s\".\r\nThe settings and the channel tree stay in use "
+               "until the card is closed, but they are not saved.");
+  if (std::size_t at = box.text.find("%s"); at != std::string::npos) box.text.replace(at, 2, ConfigInfo.FileName);
   box.flags = platform::mb_ok | platform::mb_iconerror;
   platform::message_box(box);
   return false;
