@@ -27,9 +27,9 @@ public:
     size_t chunk = 1 << 20;
     bool closed = false;
     bool hang_up_after_reply = false;
-    int send_result = 0;            // returned by the next send instead of sending
-    int recv_delay_ms = 0;          // each receive that hands out bytes takes this long
-    std::vector<uint8_t> endless;   // put into the empty inbox again and again, at most 100 times
+    int send_result = 0;              // returned by the next send instead of sending
+    int recv_delay_ms = 0;            // each receive that hands out bytes takes this long
+    std::vector<uint8_t> endless;     // put into the empty inbox again and again, at most 100 times
     int refills = 0;
     std::vector<Deadline> deadlines;  // of every send and receive, in order
 
