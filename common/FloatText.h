@@ -1,6 +1,7 @@
 // Floating-point numbers read from text with "." as the decimal separator, whatever the
 // process's locale: optional blanks around, an optional sign, digits with an optional
-// fraction and exponent, or "INF" / "NAN" in any letter case. Nothing else may follow.
+// fraction and exponent, or "INF", "INFINITY" or "NAN" in any letter case. Nothing else may
+// follow. The whole extended precision and range is read.
 #pragma once
 #include <optional>
 #include <string_view>
