@@ -517,9 +517,9 @@ void TTreeView::node_freed(TTreeNode* node) {
 }
 
 void TTreeView::DragTracking(TDragState State, int X, int Y, bool Accepted) {
-  if (State == dsDragLeave) {
-    SetDropTarget(nullptr);
-  } else if (Accepted) {
+  // A drag that enters starts without a target: only what this drag passes over counts.
+  if (State != dsDragMove) SetDropTarget(nullptr);
+  if (State != dsDragLeave && Accepted) {
     if (TTreeNode* node = GetNodeAt(X, Y)) SetDropTarget(node);
   }
 }
@@ -699,9 +699,8 @@ void TListView::notify_item_clicked(TListItem* item) {
 }
 
 void TListView::DragTracking(TDragState State, int X, int Y, bool Accepted) {
-  if (State == dsDragLeave) {
-    SetDropTarget(nullptr);
-  } else if (Accepted) {
+  if (State != dsDragMove) SetDropTarget(nullptr);
+  if (State != dsDragLeave && Accepted) {
     if (TListItem* item = GetItemAt(X, Y)) SetDropTarget(item);
   }
 }

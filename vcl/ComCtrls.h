@@ -456,9 +456,9 @@ class TListView : public TWinControl {
   TListItem* ItemFocused() const;
   void SetItemFocused(TListItem* item);
   int SelCount() const;
-  // The item a drag points at: while a drag moves over the list and the list accepts it,
-  // the item under the pointer (when there is one) becomes the drop target; it is cleared
-  // when the drag leaves.
+  // The item a drag points at: the last item the pointer passed over during this drag
+  // while the list accepted it (none when it passed over none); cleared when a drag enters
+  // or leaves.
   TListItem* DropTarget() const { return drop_target_; }
   void SetDropTarget(TListItem* item);
   TListItem* GetItemAt(int X, int Y);

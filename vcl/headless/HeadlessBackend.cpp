@@ -62,7 +62,8 @@ void HeadlessBackend::advance_ms(std::uint64_t ms) {
     timer->notify_timer();
     after_input();
   }
-  now_ = end;
+  // A handler may itself have let time pass (a slow cycle): the clock never goes back.
+  if (now_ < end) now_ = end;
   after_input();
 }
 
