@@ -66,7 +66,7 @@ class UserInput {
   // permits it; the editor then takes type() and press_key() (Enter confirms, Escape
   // cancels).
   virtual bool edit_node(TTreeView& tree, TTreeNode& node) = 0;
-  // The form's close box.
+  // The form's close box (none without a system menu): a modal form ends with mrCancel.
   virtual bool close(TCustomForm& form) = 0;
 
   // The message loop runs: posted messages are delivered.

@@ -816,3 +816,50 @@ TEST_P(Controls, ClipboardAndTheFileOpenDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(Controls, AGroupBoxLentToAPanelOfAnotherFormShowsThere) {
+  auto* pane = new TForm(Application);  // never shown
+  auto* box = new TGroupBox(pane);
+  box->SetParent(pane);
+  box->SetBounds(0, 0, 419, 107);
+  auto* edit = new TEdit(pane);
+  edit->SetParent(box);
+  auto* host = add<TPanel>();
+  host->SetBounds(0, 0, 563, 125);
+  auto* spacer = add<TPanel>(host);
+  spacer->SetWidth(87);
+  spacer->SetAlign(alRight);
+  form->Show();
+  EXPECT_FALSE(edit->Showing());
+
+  box->SetParent(host);
+  box->SetAlign(alClient);
+  EXPECT_TRUE(edit->Showing());
+  EXPECT_EQ(GetParentForm(edit), form);
+  EXPECT_EQ(box->BoundsRect(), (TRect{0, 0, 476, 125}));
+  EXPECT_TRUE(input().focus(*edit));
+  box->SetParent(pane);
+  EXPECT_FALSE(edit->Showing());
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+}
+
+TEST_P(Controls, TheCloseBoxEndsAModalFormWithCancel) {
+  int closes = 0;
+  form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+  input().push_modal_script([&](TCustomForm& f) { EXPECT_TRUE(input().close(f)); });
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_EQ(closes, 1);
+  // A form without title-bar buttons has no close box.
+  form->BorderIcons = 0;
+  auto* ok = add<TButton>();
+  ok->ModalResult = mrOk;
+  input().push_modal_script([&](TCustomForm& f) {
+    EXPECT_FALSE(input().close(f));
+    EXPECT_TRUE(input().click(*ok));
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+}
+
+}  // namespace

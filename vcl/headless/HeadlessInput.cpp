@@ -244,6 +244,8 @@ class HeadlessInput : public UserInput {
 
   bool close(TCustomForm& form) override {
     if (!component_alive(&form) || !form.Visible()) return false;
+    // Without a system menu (or a border) the form has no close box.
+    if (!(form.BorderIcons & biSystemMenu) || form.BorderStyle() == bsNone) return false;
     TCustomForm* top = hb().modal_form();
     if (top && top != &form) return false;
     form.Close();
@@ -300,6 +302,7 @@ class HeadlessInput : public UserInput {
           edit->CopyToClipboard();
           return;
         case 22:
+          if (edit->ReadOnly) return;
           edit->PasteFromClipboard();
           edit->Modified = true;
           return;
