@@ -396,4 +396,11 @@ bool drag_end(bool cancelled) {
 
 TControl* drag_source() { return drag.source; }
 
+namespace {
+int mouse_focus_depth = 0;
+}
+MouseFocusScope::MouseFocusScope() { ++mouse_focus_depth; }
+MouseFocusScope::~MouseFocusScope() { --mouse_focus_depth; }
+bool focusing_by_mouse() { return mouse_focus_depth > 0; }
+
 }  // namespace vcl

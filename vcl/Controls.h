@@ -245,4 +245,15 @@ bool drag_move(TControl* target, TPoint client_point);
 bool drag_end(bool cancelled = false);
 TControl* drag_source();
 
+// While one exists, focus changes come from a mouse click (an edit then keeps the caret
+// where it is instead of selecting its text). A backend holds one around a click's focus.
+class MouseFocusScope {
+ public:
+  MouseFocusScope();
+  ~MouseFocusScope();
+  MouseFocusScope(const MouseFocusScope&) = delete;
+  MouseFocusScope& operator=(const MouseFocusScope&) = delete;
+};
+bool focusing_by_mouse();
+
 }  // namespace vcl

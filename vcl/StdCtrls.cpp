@@ -22,6 +22,11 @@ void TCustomEdit::SetText(const std::string& text) {
   Change();
 }
 
+void TCustomEdit::DoEnter() {
+  if (AutoSelect && !vcl::focusing_by_mouse() && !WantsReturns()) SelectAll();
+  TWinControl::DoEnter();
+}
+
 void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }

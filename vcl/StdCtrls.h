@@ -27,6 +27,8 @@ class TCustomEdit : public TWinControl {
 
   bool ReadOnly = false;
   int MaxLength = 0;  // 0: no limit
+  // Selects the whole text when the focus enters other than by a mouse click.
+  bool AutoSelect = true;
   bool Modified = false;
   TNotifyEvent OnChange;
 
@@ -51,6 +53,7 @@ class TCustomEdit : public TWinControl {
 
  protected:
   const char* TextPropertyName() const override { return "Text"; }
+  void DoEnter() override;
   // Raises OnChange.
   virtual void Change();
 

@@ -30,7 +30,8 @@ class UserInput {
  public:
   virtual ~UserInput() = default;
 
-  // Moves the input focus to the control (as a click or Tab would).
+  // Moves the input focus to the control as the Tab key would (an edit then selects its
+  // text); true when the control has the focus afterwards.
   virtual bool focus(TWinControl& control) = 0;
   // A left click in the middle of the control.
   virtual bool click(TControl& control) = 0;

@@ -274,6 +274,7 @@ class HeadlessInput : public UserInput {
     auto* w = dynamic_cast<TWinControl*>(&control);
     if (!w || !w->TakesFocusOnClick() || w->Focused()) return true;
     if (!w->CanFocus()) return false;
+    MouseFocusScope by_mouse;
     w->SetFocus();
     return component_alive(w) && w->Focused();
   }
