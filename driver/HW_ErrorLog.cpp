@@ -7,10 +7,10 @@
 #include "nodave/nodave.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "vcl/Translation.h"
 
-// The catalogue lookup of the widget layer's translation helper goes here once it exists;
-// until then the English text is shown.
-std::string translate(const char* text) { return text; }
+// Messages are translated at the moment they are shown.
+std::string translate(const char* text) { return _(text); }
 
 std::string fill_format(std::string_view format, std::initializer_list<std::string_view> texts) {
   std::string out;
