@@ -97,8 +97,8 @@ void show_range_box(TWinControl& edit, bool has_range, const std::string& low, c
     return;
   }
   std::string text = ResText(text_range_heading) + ":" + "\n\r";
-  text += has_range ? ResText(text_range_from) + low + "\n\r" + ResText(text_range_to) + high
-                    : ResText(text_range_none);
+  text +=
+      has_range ? ResText(text_range_from) + low + "\n\r" + ResText(text_range_to) + high : ResText(text_range_none);
   const std::string caption = ResText(text_range_heading);
   if (!zero_allowed) text += "\r\n" + ResText(text_zero_rule);
   const WindowHandle owner = edit.Parent() ? edit.Parent()->Handle() : 0;
@@ -327,7 +327,8 @@ void TRealEdit::PopupMouseDown(TObject*, TMouseButton Button, TShiftState, int X
     AddItem("-", 0, nullptr);
     for (int i = 1; i <= n; ++i) AddItem("\xAB " + (*ConvNames)[i - 1], i, bind_method(this, &TRealEdit::ConvertClick));
     AddItem("-", 0, nullptr);
-    for (int i = 1; i <= n; ++i) AddItem("\xBB " + (*ConvNames)[i - 1], -i, bind_method(this, &TRealEdit::ConvertClick));
+    for (int i = 1; i <= n; ++i)
+      AddItem("\xBB " + (*ConvNames)[i - 1], -i, bind_method(this, &TRealEdit::ConvertClick));
   }
   const TPoint screen = ClientToScreen({X, Y});
   menu_->Popup(screen.X, screen.Y);

@@ -33,7 +33,15 @@ struct TRect {
 };
 
 // Shift state of an input event: a set of these flags.
-enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+enum TShiftFlag : unsigned {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64
+};
 using TShiftState = unsigned;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -71,14 +79,14 @@ struct TClassInfo {
 };
 
 // Declares a class's information; put it first in the class body.
-#define VCL_CLASS(Name, ParentClass)                                      \
- public:                                                                  \
-  static const TClassInfo& StaticClass() {                                \
-    static const TClassInfo info{#Name, &ParentClass::StaticClass()};     \
-    return info;                                                          \
-  }                                                                       \
+#define VCL_CLASS(Name, ParentClass)                                     \
+ public:                                                                 \
+  static const TClassInfo& StaticClass() {                               \
+    static const TClassInfo info{#Name, &ParentClass::StaticClass()};    \
+    return info;                                                         \
+  }                                                                      \
   const TClassInfo& ClassType() const override { return StaticClass(); } \
-                                                                          \
+                                                                         \
  private:
 
 // An ordered list of texts that tells its holder about changes.

@@ -347,7 +347,9 @@ TTreeNode* TTreeNodes::AddChildObject(TTreeNode* Parent, const std::string& S, v
   return insert_at(Parent, static_cast<std::size_t>(-1), S, Ptr);
 }
 
-TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* Parent, const std::string& S) { return insert_at(Parent, 0, S, nullptr); }
+TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* Parent, const std::string& S) {
+  return insert_at(Parent, 0, S, nullptr);
+}
 
 TTreeNode* TTreeNodes::Insert(TTreeNode* Sibling, const std::string& S) {
   if (!Sibling) return insert_at(nullptr, static_cast<std::size_t>(-1), S, nullptr);
@@ -605,7 +607,9 @@ void TListItem::SetFocused(bool focused) {
 
 void TListItem::Delete() { owner_->Delete(Index()); }
 
-TRect TListItem::DisplayRect() const { return vcl::backend().list_item_rect(*ListView(), const_cast<TListItem&>(*this)); }
+TRect TListItem::DisplayRect() const {
+  return vcl::backend().list_item_rect(*ListView(), const_cast<TListItem&>(*this));
+}
 
 TListView::TListView(TComponent* AOwner) : TWinControl(AOwner), Items(*this) {
   TabStop = true;
@@ -649,7 +653,8 @@ void TListView::SetItemFocused(TListItem* item) {
 }
 
 int TListView::SelCount() const {
-  return static_cast<int>(std::count_if(Items.items_.begin(), Items.items_.end(), [](TListItem* i) { return i->selected_; }));
+  return static_cast<int>(
+      std::count_if(Items.items_.begin(), Items.items_.end(), [](TListItem* i) { return i->selected_; }));
 }
 
 void TListView::SetDropTarget(TListItem* item) {

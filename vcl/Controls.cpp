@@ -189,9 +189,8 @@ void TControl::GetTextProperties(std::vector<TTextProperty>& properties) {
   }
   properties.push_back({"Hint", [this] { return std::vector<std::string>{Hint}; },
                         [this](const std::vector<std::string>& v) { Hint = v.empty() ? std::string() : v[0]; }});
-  properties.push_back(
-      {"HelpKeyword", [this] { return std::vector<std::string>{HelpKeyword}; },
-       [this](const std::vector<std::string>& v) { HelpKeyword = v.empty() ? std::string() : v[0]; }});
+  properties.push_back({"HelpKeyword", [this] { return std::vector<std::string>{HelpKeyword}; },
+                        [this](const std::vector<std::string>& v) { HelpKeyword = v.empty() ? std::string() : v[0]; }});
 }
 
 bool TControl::notify_context_menu(TPoint screen) {
@@ -221,6 +220,8 @@ void TControl::changed() {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
+  // The children stay (their owners free them) but leave the form's focus with this one.
+  if (TCustomForm* form = GetParentForm(this)) form->forget_control(this);
   for (TControl* child : controls_) child->parent_ = nullptr;
   controls_.clear();
   if (handle_) {

@@ -88,10 +88,11 @@ void TCustomEdit::PasteFromClipboard() {
 
 // ---- TMemo
 
-TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner), Lines([this] {
-  changed();
-  Change();
-}) {}
+TMemo::TMemo(TComponent* AOwner)
+    : TCustomEdit(AOwner), Lines([this] {
+        changed();
+        Change();
+      }) {}
 
 std::string TMemo::GetText() const {
   std::string text;
@@ -109,8 +110,8 @@ void TMemo::SetText(const std::string& text) {
 
 void TMemo::GetTextProperties(std::vector<TTextProperty>& properties) {
   TCustomEdit::GetTextProperties(properties);
-  properties.push_back({"Lines", [this] { return Lines.Items(); },
-                        [this](const std::vector<std::string>& v) { Lines.Assign(v); }});
+  properties.push_back(
+      {"Lines", [this] { return Lines.Items(); }, [this](const std::vector<std::string>& v) { Lines.Assign(v); }});
 }
 
 // ---- buttons
@@ -149,10 +150,11 @@ void TRadioButton::SetChecked(bool checked) {
 
 // ---- TComboBox
 
-TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), Items([this] {
-  if (item_index_ >= Items.Count()) item_index_ = -1;
-  changed();
-}) {
+TComboBox::TComboBox(TComponent* AOwner)
+    : TWinControl(AOwner), Items([this] {
+        if (item_index_ >= Items.Count()) item_index_ = -1;
+        changed();
+      }) {
   TabStop = true;
   Color = clWindow;
 }

@@ -82,8 +82,8 @@ TEST_P(Controls, AComponentFreesWhatItOwnsAndReferencesToThemAreDropped) {
 
   delete form;
   form = nullptr;
-  for (const TComponent* c : {static_cast<TComponent*>(panel), static_cast<TComponent*>(up_down),
-                              static_cast<TComponent*>(timer)}) {
+  for (const TComponent* c :
+       {static_cast<TComponent*>(panel), static_cast<TComponent*>(up_down), static_cast<TComponent*>(timer)}) {
     EXPECT_FALSE(component_alive(c));
   }
 }
@@ -128,7 +128,7 @@ TEST_P(Controls, ButtonsEndTheModalLoopWithTheirResult) {
     EXPECT_TRUE(f.Visible());
     keep_open = false;
     EXPECT_TRUE(input().press_key(*edit, vkReturn));  // Enter reaches the default button
-    EXPECT_FALSE(input().click(*cancel));            // the form is closing: no more input
+    EXPECT_FALSE(input().click(*cancel));             // the form is closing: no more input
   });
   EXPECT_EQ(form->ShowModal(), mrOk);
   EXPECT_EQ(clicks, 2);
@@ -613,7 +613,9 @@ TEST_P(Controls, DraggingAsksTheTargetAndDropsOnlyWhatItAccepts) {
     EXPECT_EQ(sender, list);
     EXPECT_EQ(source, tree);
     TTreeNode* dragged = tree->Selected();
-    log.over.push_back((dragged ? dragged->Text() : "-") + (state == dsDragEnter ? " enter" : state == dsDragMove ? " move" : " leave"));
+    log.over.push_back((dragged ? dragged->Text() : "-") + (state == dsDragEnter  ? " enter"
+                                                            : state == dsDragMove ? " move"
+                                                                                  : " leave"));
     accept = dragged && dragged->Text() == "kind 3";
   };
   list->OnDragDrop = [&](TObject*, TObject* source, int x, int y) {
@@ -901,6 +903,24 @@ TEST_P(Controls, EditsTakeTypedTextAtTheCaret) {
   input().type(*edit, "q\x16");
   input().press_key(*edit, vkDelete);
   EXPECT_EQ(edit->Text(), "1x5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(Controls, FreeingAContainerTakesTheFocusWithIt) {
+  auto* panel = add<TPanel>();
+  auto* edit = new TEdit(form);  // owned by the form, shown on the panel
+  edit->SetParent(panel);
+  edit->SetBounds(0, 0, 50, 20);
+  form->Show();
+  ASSERT_TRUE(input().focus(*edit));
+  delete panel;
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(edit->Parent(), nullptr);
+  auto* other = add<TEdit>();
+  EXPECT_TRUE(input().focus(*other));
 }
 
 }  // namespace

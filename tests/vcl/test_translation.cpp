@@ -65,10 +65,13 @@ TEST_F(Translation, SingleTextsAreTranslatedWhenShown) {
       {"Channels of the PLC", "Kan\xE4le der SPS"},
       {"Error:", "Fehler:"},
       {"Could not open the serial interface \"COM%d\"",
-       "Die serielle Schnittstelle \"COM%d\" konnte nicht ge\xF6" "ffnet werden"},
-      {"Channel %s: error trying to convert \\n %f as %s.", "Kanal %s: Fehler beim Versuch, \\n %f als %s darzustellen."},
+       "Die serielle Schnittstelle \"COM%d\" konnte nicht ge\xF6"
+       "ffnet werden"},
+      {"Channel %s: error trying to convert \\n %f as %s.",
+       "Kanal %s: Fehler beim Versuch, \\n %f als %s darzustellen."},
       {"First you must stop the process by pressing the \"Stopp\" button!",
-       "Zuerst m\xFCssen Sie den Vorgang mit der Schaltfl\xE4" "che \"Stopp\" anhalten!"},
+       "Zuerst m\xFCssen Sie den Vorgang mit der Schaltfl\xE4"
+       "che \"Stopp\" anhalten!"},
       {"A text the catalogue does not hold", "A text the catalogue does not hold"},
   };
   for (const Case& c : cases) EXPECT_EQ(_(c.english), expect(c.english, c.in_german)) << c.english;
@@ -136,10 +139,13 @@ TEST_F(Translation, TranslateComponentWalksTheFormAndWhatItOwns) {
   EXPECT_EQ(group->Caption(), expect("Simulation protocol", "Simulationsprotokoll"));
   EXPECT_EQ(check->Caption(), expect("log errors in:", "Fehler protokollieren in:"));
   EXPECT_EQ(frame_label->Caption(), expect("Local MPI address:", "Lokale MPI-Adresse:"));
-  EXPECT_EQ(panel->Caption(), expect("Select input or output channel!", "W\xE4hlen Sie einen Ein- oder Ausgangskanal!"));
+  EXPECT_EQ(panel->Caption(),
+            expect("Select input or output channel!", "W\xE4hlen Sie einen Ein- oder Ausgangskanal!"));
   EXPECT_EQ(list->Columns.Items(0)->Caption, expect("Channel", "Kanal"));
   EXPECT_EQ(item->Caption, expect("&add address (channel)", "Adresse (Kanal) &hinzuf\xFCgen"));
-  EXPECT_EQ(box->Items[0], expect("Transfer rate:", "\xDC" "bertragungsrate:"));
+  EXPECT_EQ(box->Items[0], expect("Transfer rate:",
+                                  "\xDC"
+                                  "bertragungsrate:"));
   EXPECT_EQ(box->Items[1], "Error");
   EXPECT_EQ(dialog->Filter, "Textdateien(*.txt)|*.txt");
   delete form;

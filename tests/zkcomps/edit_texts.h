@@ -4,12 +4,14 @@
 #pragma once
 
 namespace edit_texts {
-inline constexpr const char* error_caption = "Meldung";                 // 1002
-inline constexpr const char* range_heading = "Bereich";                 // 1011
-inline constexpr const char* range_from = "ab ";                        // 1316
-inline constexpr const char* range_to = "bis ";                         // 1317
-inline constexpr const char* zero_rule = "Null ist nicht erlaubt";      // 1552
-inline constexpr const char* no_number = "Kein g\xFC" "ltiges Zahlenformat";  // 1553
-inline constexpr const char* too_large = "Zu gro\xDF";                  // 1554
-inline constexpr const char* too_small = "Zu klein";                    // 1555
+inline constexpr const char* error_caption = "Meldung";             // 1002
+inline constexpr const char* range_heading = "Bereich";             // 1011
+inline constexpr const char* range_from = "ab ";                    // 1316
+inline constexpr const char* range_to = "bis ";                     // 1317
+inline constexpr const char* zero_rule = "Null ist nicht erlaubt";  // 1552
+inline constexpr const char* no_number =
+    "Kein g\xFC"
+    "ltiges Zahlenformat";                              // 1553
+inline constexpr const char* too_large = "Zu gro\xDF";  // 1554
+inline constexpr const char* too_small = "Zu klein";    // 1555
 }  // namespace edit_texts

@@ -19,12 +19,13 @@ TEST(EditNumberReading, FollowsTheEditSyntax) {
     bool ok;
     long double value;
   } cases[] = {
-      {"12", true, 12},     {"  -1.5", true, -1.5}, {"+2.5e2", true, 250}, {"1E-3", true, 0.001L},
-      {".", true, 0},       {"E5", true, 0},        {"5.", true, 5},       {".25", true, 0.25},
-      {"", false, 0},       {"   ", false, 0},      {"+", false, 0},       {"-", false, 0},
-      {"1 ", false, 0},     {"1.2.3", false, 0},    {"e", false, 0},       {"1e", false, 0},
-      {"1e+", false, 0},    {"1,5", false, 0},      {"\t1", false, 0},     {"0x10", false, 0},
-      {"1e99999", true, HUGE_VALL},
+      {"12", true, 12},       {"  -1.5", true, -1.5}, {"+2.5e2", true, 250},
+      {"1E-3", true, 0.001L}, {".", true, 0},         {"E5", true, 0},
+      {"5.", true, 5},        {".25", true, 0.25},    {"", false, 0},
+      {"   ", false, 0},      {"+", false, 0},        {"-", false, 0},
+      {"1 ", false, 0},       {"1.2.3", false, 0},    {"e", false, 0},
+      {"1e", false, 0},       {"1e+", false, 0},      {"1,5", false, 0},
+      {"\t1", false, 0},      {"0x10", false, 0},     {"1e99999", true, HUGE_VALL},
   };
   for (const Case& c : cases) {
     std::optional<long double> v = read_edit_number(c.text);
@@ -48,9 +49,9 @@ TEST_F(Edits, KeyFilterRefusesWhatCannotBelongToANumber) {
     const char* text;  // after typing over "0"
     int beeps;
   } cases[] = {
-      {integer, "12a3", "123", 1}, {integer, "1.5", "15", 1}, {integer, "2E3", "23", 1},
+      {integer, "12a3", "123", 1}, {integer, "1.5", "15", 1},    {integer, "2E3", "23", 1},
       {integer, "-4,", "-4", 1},   {integer, "+7\x16", "+7", 1}, {real, "1.5E-3", "1.5E-3", 0},
-      {real, "2e3x", "2e3", 1},    {real, "1,5", "15", 1},      {real, "\x03\x16\x18", "", 3},
+      {real, "2e3x", "2e3", 1},    {real, "1,5", "15", 1},       {real, "\x03\x16\x18", "", 3},
   };
   for (const Case& c : cases) {
     const int before = input().beeps();
@@ -101,10 +102,10 @@ TEST_F(Edits, LeavingWithARejectedTextRestoresTheNumberAndKeepsTheFocus) {
     const char* text;
     const char* message;
   } cases[] = {
-      {1, 65535, true, "", "Falsches Zahlenformat"},       {1, 65535, true, "70000", "Zahlenwert zu gro\xDF"},
-      {1, 65535, true, "0", "Zahlenwert zu klein"},         {1, 65535, true, "5 ", "Falsches Zahlenformat"},
-      {0, 0, false, "0", "Zahlenwert 0 nicht erlaubt"},     {10, 5, true, "12", "Zahlenwert zu gro\xDF"},
-      {10, 5, true, "7", "Zahlenwert zu klein"},            {0, 100000, true, "99999999999", "Zahlenwert zu gro\xDF"},
+      {1, 65535, true, "", "Falsches Zahlenformat"},    {1, 65535, true, "70000", "Zahlenwert zu gro\xDF"},
+      {1, 65535, true, "0", "Zahlenwert zu klein"},     {1, 65535, true, "5 ", "Falsches Zahlenformat"},
+      {0, 0, false, "0", "Zahlenwert 0 nicht erlaubt"}, {10, 5, true, "12", "Zahlenwert zu gro\xDF"},
+      {10, 5, true, "7", "Zahlenwert zu klein"},        {0, 100000, true, "99999999999", "Zahlenwert zu gro\xDF"},
   };
   for (const Case& c : cases) {
     auto* edit = make_edit<TIntegerEdit>(c.min, c.max);
@@ -232,9 +233,12 @@ TEST_F(Edits, ValueIsWrittenInTheFormat) {
     long double value;
     const char* text;
   } cases[] = {
-      {"%16.10g", true, 0, "0"},          {"%16.10g", true, 0.1L, "0.1"},
-      {"%16.10g", true, 1.0L / 3, "0.3333333333"}, {"%16.10g", false, 2.5, "             2.5"},
-      {"default", true, 1234567890123.0L, "1.23456789012E12"}, {"Default", true, -2.25, "-2.25"},
+      {"%16.10g", true, 0, "0"},
+      {"%16.10g", true, 0.1L, "0.1"},
+      {"%16.10g", true, 1.0L / 3, "0.3333333333"},
+      {"%16.10g", false, 2.5, "             2.5"},
+      {"default", true, 1234567890123.0L, "1.23456789012E12"},
+      {"Default", true, -2.25, "-2.25"},
       {"%8.2f", false, 1.5, "    1.50"},
   };
   for (const Case& c : cases) {
@@ -283,8 +287,7 @@ TEST_F(Edits, RangeBoxWithoutTheStringLibrary) {
   EXPECT_EQ(box.caption, "Zul\xE4ssiger Wertebereich");
   EXPECT_EQ(box.flags, warning_task_modal);
   EXPECT_EQ(box.owner, 0u);
-  EXPECT_EQ(range_box(*negative).text,
-            "Zul\xE4ssiger Wertebereich:\n\rvon: -5\n\rbis: 5\r\n(Wert 0 nicht erlaubt)");
+  EXPECT_EQ(range_box(*negative).text, "Zul\xE4ssiger Wertebereich:\n\rvon: -5\n\rbis: 5\r\n(Wert 0 nicht erlaubt)");
   EXPECT_EQ(range_box(*real).text, "Zul\xE4ssiger Wertebereich:\n\rkeine Einschr\xE4nkungen");
   EXPECT_EQ(range_box(*real_range).text, "Zul\xE4ssiger Wertebereich:\n\rvon: -1.5\n\rbis: 1E20");
   EXPECT_EQ(boxes().size(), 4u);
@@ -355,8 +358,8 @@ TEST_F(Edits, UnitConversionsOfThePopupMenu) {
   std::vector<std::pair<std::string, int>> seen;
   for (int i = 0; i < items->Count(); ++i) seen.emplace_back(items->Items(i)->Caption, items->Items(i)->Tag);
   const std::vector<std::pair<std::string, int>> expected{
-      {"Wertebereich...", 0}, {"Kopieren", 0}, {"Einf\xFCgen", 0}, {"-", 0}, {"\xAB mm", 1}, {"\xAB cm", 2},
-      {"-", 0},               {"\xBB mm", -1}, {"\xBB cm", -2}};
+      {"Wertebereich...", 0}, {"Kopieren", 0}, {"Einf\xFCgen", 0}, {"-", 0},       {"\xAB mm", 1},
+      {"\xAB cm", 2},         {"-", 0},        {"\xBB mm", -1},    {"\xBB cm", -2}};
   EXPECT_EQ(seen, expected);
 
   // Multiplied by the factor; divided back.

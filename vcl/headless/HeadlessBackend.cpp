@@ -188,8 +188,8 @@ int HeadlessBackend::system_metric(int index) {
 
 TPoint HeadlessBackend::text_extent(const TFont& font, std::string_view text) {
   const int size = font.Size > 0 ? font.Size : 8;
-  const int height = (size * 4 + 1) / 3 + 2;      // 13 for 8 points
-  const int char_width = (size * 3 + 2) / 4;      // 6 for 8 points
+  const int height = (size * 4 + 1) / 3 + 2;  // 13 for 8 points
+  const int char_width = (size * 3 + 2) / 4;  // 6 for 8 points
   return {char_width * static_cast<int>(text.size()), height};
 }
 

@@ -261,7 +261,9 @@ class HeadlessInput : public UserInput {
   }
   std::vector<platform::MessageBoxRequest> message_boxes() const override { return hb().message_boxes(); }
   int beeps() const override { return hb().beeps(); }
-  void push_modal_script(std::function<void(TCustomForm&)> script) override { hb().push_modal_script(std::move(script)); }
+  void push_modal_script(std::function<void(TCustomForm&)> script) override {
+    hb().push_modal_script(std::move(script));
+  }
   TPopupMenu* open_popup() const override { return hb().open_popup(); }
   void set_open_dialog_responder(std::function<std::optional<std::string>(TOpenDialog&)> responder) override {
     hb().set_open_dialog_responder(std::move(responder));
