@@ -12,7 +12,8 @@ Backend*& current() {
   return backend;
 }
 
-// Message boxes and the beep of the whole module go through the installed backend.
+}  // namespace
+
 void route_platform_boxes(bool on) {
   if (on) {
     platform::set_message_box_backend([](const platform::MessageBoxRequest& r) { return backend().message_box(r); });
@@ -23,8 +24,6 @@ void route_platform_boxes(bool on) {
   }
 }
 
-}  // namespace
-
 Backend& backend() {
   if (!current()) set_backend(make_default_backend());
   return *current();
@@ -33,7 +32,6 @@ Backend& backend() {
 std::unique_ptr<Backend> set_backend(std::unique_ptr<Backend> backend) {
   std::unique_ptr<Backend> old(current());
   current() = backend.release();
-  route_platform_boxes(current() != nullptr);
   return old;
 }
 

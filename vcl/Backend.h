@@ -72,10 +72,14 @@ class Backend {
   virtual TRect list_item_rect(TListView& list, TListItem& item) = 0;
 };
 
-// The installed backend. When none is installed, the build's default is installed first.
+// The installed backend. When none is installed, the build's default is installed first
+// (without taking over the module's message boxes: only start_widget_layer does that).
 Backend& backend();
 // Installs a backend (nullptr: none); returns the one it replaces.
 std::unique_ptr<Backend> set_backend(std::unique_ptr<Backend> backend);
+// Sends the module's message boxes and beeps (platform/message_box.h) through the installed
+// backend, or (false) back to the platform's own.
+void route_platform_boxes(bool on);
 // The default backend of the build.
 std::unique_ptr<Backend> make_default_backend();
 

@@ -7,12 +7,14 @@ namespace vcl {
 void start_widget_layer(std::unique_ptr<Backend> backend) {
   stop_widget_layer();
   set_backend(backend ? std::move(backend) : make_default_backend());
+  route_platform_boxes(true);
   Application = new TApplication(nullptr);
 }
 
 void stop_widget_layer() {
   delete Application;
   Application = nullptr;
+  route_platform_boxes(false);
   set_backend(nullptr);
 }
 
