@@ -6,8 +6,18 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 
-// Constant-initialised, so it is ready before the module start-up reads the settings.
-constinit TZKOptions ProductOptions{};
+namespace {
+// Constant-initialised storage without a destructor, so the record is ready before the
+// module start-up reads the settings and still there when its clean-up runs.
+union OptionsStorage {
+  constexpr OptionsStorage() : options() {}
+  ~OptionsStorage() {}
+  TZKOptions options;
+};
+constinit OptionsStorage options_storage;
+}  // namespace
+
+TZKOptions& ProductOptions = options_storage.options;
 
 namespace {
 

@@ -21,7 +21,9 @@ struct TZKOptions {
   std::array<std::uint32_t, 16> DefaultColors{};  // red in the lowest byte
 };
 
-extern TZKOptions ProductOptions;
+// Never destroyed: the module's clean-up releases its strings at unload, which on Linux runs
+// after the static objects of the module are gone.
+extern TZKOptions& ProductOptions;
 
 inline constexpr const char* product_registry_key = "Software\\Dalvenwerk\\Zenkaro 7";
 inline constexpr const char* product_settings_subkey = "General Settings";

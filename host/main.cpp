@@ -1,4 +1,5 @@
 // The trial host: drives the driver's exports in the order the simulation host does.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -77,6 +78,10 @@ int cmd_open(DriverModule& driver, const std::string& host_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The driver's messages follow the user's language, as in a host; numbers keep the "."
+  // of the module whatever the regional settings.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string driver_path;
   if (args.size() >= 2 && args[0] == "--driver") {
