@@ -102,17 +102,19 @@ void ZK_DRCALL DR_SetCCodeParams(ZKCardHandle Card, std::int32_t Unused) {
     if (Card) static_cast<TCard*>(Card)->SetCCodeParams(Unused);
   });
 }
-std::int32_t ZK_DRCALL DR_ReadFromSysFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo,
-                                          const char* Line, std::int32_t Unused) {
+std::int32_t ZK_DRCALL DR_ReadFromSysFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, const char* Line,
+                                          std::int32_t Unused) {
   return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->ReadFromSysFile(Block, LineNo, Line) : 0; });
 }
 std::int32_t ZK_DRCALL DR_WriteToSysFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
                                          std::int32_t BufLen) {
-  return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->WriteToSysFile(Block, LineNo, Buf, BufLen) : 0; });
+  return guarded_result(
+      0, [&] { return Card ? static_cast<TCard*>(Card)->WriteToSysFile(Block, LineNo, Buf, BufLen) : 0; });
 }
 std::int32_t ZK_DRCALL DR_WriteToDocFile(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
                                          std::int32_t BufLen) {
-  return guarded_result(0, [&] { return Card ? static_cast<TCard*>(Card)->WriteToDocFile(Block, LineNo, Buf, BufLen) : 0; });
+  return guarded_result(
+      0, [&] { return Card ? static_cast<TCard*>(Card)->WriteToDocFile(Block, LineNo, Buf, BufLen) : 0; });
 }
 std::int32_t ZK_DRCALL DR_WriteCFct(ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf,
                                     std::int32_t BufLen) {

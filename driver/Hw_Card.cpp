@@ -103,8 +103,9 @@ bool TCard::SaveConfig() {
   platform::MessageBoxRequest box;
   box.owner = platform::application_window();
   box.caption = _("Error");
-  box.text = _("Could not write the configuration file \"%s\".\r\nThe settings and the channel tree stay in use "
-               "until the card is closed, but they are not saved.");
+  box.text =
+      _("Could not write the configuration file \"%s\".\r\nThe settings and the channel tree stay in use "
+        "until the card is closed, but they are not saved.");
   if (std::size_t at = box.text.find("%s"); at != std::string::npos) box.text.replace(at, 2, ConfigInfo.FileName);
   box.flags = platform::mb_ok | platform::mb_iconerror;
   platform::message_box(box);

@@ -32,32 +32,31 @@ struct ZKBlockPins {
 static_assert(sizeof(ZKBlockPins) == 4102, "the host's pin record layout");
 #pragma pack(pop)
 
-#define ZK_DR_FUNCTIONS(X)                                                                                   \
-  X(20, void, DR_DLL, (ZKWindowHandle AppHandle, char* Name))                                                \
-  X(19, void, DR_OpenHw, (ZKCardHandle * Card, const char* Path))                                            \
-  X(18, void, DR_ConfigHw, (ZKCardHandle Card))                                                              \
-  X(17, void, DR_ConfigBl, (ZKCardHandle Card, std::int32_t Block))                                          \
-  X(16, void, DR_TestHw, (ZKCardHandle Card, std::int32_t Block))                                            \
-  X(15, void, DR_CloseHw, (ZKCardHandle Card))                                                               \
-  X(14, void, DR_BlockClosed, (ZKCardHandle Card, std::int32_t Block))                                       \
-  X(13, void, DR_GetBlConfig, (ZKCardHandle Card, std::int32_t Block, ZKBlockPins * Pins))                   \
-  X(12, void, DR_GetHintStr,                                                                                 \
-    (ZKCardHandle Card, std::int32_t Block, std::int32_t IsInput, std::int32_t Pin, std::int32_t Unused,     \
-     char* Text))                                                                                            \
-  X(11, void, DR_SetSimStepSize, (ZKCardHandle Card, long double Step))                                      \
-  X(10, void, DR_SetDigLevels, (ZKCardHandle Card, long double First, long double Second, long double Third)) \
-  X(5, void, DR_SetCCodeParams, (ZKCardHandle Card, std::int32_t Unused))                                    \
-  X(9, std::int32_t, DR_ReadFromSysFile,                                                                     \
-    (ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, const char* Line, std::int32_t Unused))     \
-  X(8, std::int32_t, DR_WriteToSysFile,                                                                      \
-    (ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen))            \
-  X(7, std::int32_t, DR_WriteToDocFile,                                                                      \
-    (ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen))            \
-  X(6, std::int32_t, DR_WriteCFct,                                                                           \
-    (ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen))            \
-  X(4, std::int32_t, DR_CanSim, (ZKCardHandle Card, std::int32_t Block))                                     \
-  X(3, void, DR_InitSim, (ZKCardHandle Card, std::int32_t Block, ZKPinValues * Inputs, ZKPinValues * Outputs)) \
-  X(2, void, DR_Sim, (ZKCardHandle Card, std::int32_t Block, ZKPinValues * Inputs, ZKPinValues * Outputs))   \
+#define ZK_DR_FUNCTIONS(X)                                                                                            \
+  X(20, void, DR_DLL, (ZKWindowHandle AppHandle, char* Name))                                                         \
+  X(19, void, DR_OpenHw, (ZKCardHandle * Card, const char* Path))                                                     \
+  X(18, void, DR_ConfigHw, (ZKCardHandle Card))                                                                       \
+  X(17, void, DR_ConfigBl, (ZKCardHandle Card, std::int32_t Block))                                                   \
+  X(16, void, DR_TestHw, (ZKCardHandle Card, std::int32_t Block))                                                     \
+  X(15, void, DR_CloseHw, (ZKCardHandle Card))                                                                        \
+  X(14, void, DR_BlockClosed, (ZKCardHandle Card, std::int32_t Block))                                                \
+  X(13, void, DR_GetBlConfig, (ZKCardHandle Card, std::int32_t Block, ZKBlockPins * Pins))                            \
+  X(12, void, DR_GetHintStr,                                                                                          \
+    (ZKCardHandle Card, std::int32_t Block, std::int32_t IsInput, std::int32_t Pin, std::int32_t Unused, char* Text)) \
+  X(11, void, DR_SetSimStepSize, (ZKCardHandle Card, long double Step))                                               \
+  X(10, void, DR_SetDigLevels, (ZKCardHandle Card, long double First, long double Second, long double Third))         \
+  X(5, void, DR_SetCCodeParams, (ZKCardHandle Card, std::int32_t Unused))                                             \
+  X(9, std::int32_t, DR_ReadFromSysFile,                                                                              \
+    (ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, const char* Line, std::int32_t Unused))              \
+  X(8, std::int32_t, DR_WriteToSysFile,                                                                               \
+    (ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen))                     \
+  X(7, std::int32_t, DR_WriteToDocFile,                                                                               \
+    (ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen))                     \
+  X(6, std::int32_t, DR_WriteCFct,                                                                                    \
+    (ZKCardHandle Card, std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen))                     \
+  X(4, std::int32_t, DR_CanSim, (ZKCardHandle Card, std::int32_t Block))                                              \
+  X(3, void, DR_InitSim, (ZKCardHandle Card, std::int32_t Block, ZKPinValues * Inputs, ZKPinValues * Outputs))        \
+  X(2, void, DR_Sim, (ZKCardHandle Card, std::int32_t Block, ZKPinValues * Inputs, ZKPinValues * Outputs))            \
   X(1, void, DR_EndSim, (ZKCardHandle Card, std::int32_t Block))
 
 #define ZK_DECLARE_DR(ordinal, result, name, args) \

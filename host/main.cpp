@@ -59,17 +59,17 @@ int cmd_open(DriverModule& driver, const std::string& host_path) {
   for (const std::string& line : settings) std::printf("  %s\n", line.c_str());
   const int stopped = read_tree_text(view.TreeText).stopped_at;
   if (stopped >= 0) {
-    std::printf("warning: tree line %d is more than one level deeper than the line before; it and the lines "
-                "after it give no channels\n",
-                stopped + 1);
+    std::printf(
+        "warning: tree line %d is more than one level deeper than the line before; it and the lines "
+        "after it give no channels\n",
+        stopped + 1);
   }
   std::printf("channels: %d\n", view.Channels->Count());
   for (int i = 0; i < view.Channels->Count(); ++i) {
     const TChannel& ch = *view.Channels->GetChannel(i);
     const TDataTypeInfo* type = data_type_info(ch.GetOption(1));
     std::printf("  %s: area %c, kind %d, address %d, data block %d, direction %s, data type %s\n", ch.Name.c_str(),
-                ch.Area, ch.Kind, ch.Address, ch.DBNumber, ch.IsInput ? "Inputs" : "Outputs",
-                type ? type->Name : "?");
+                ch.Area, ch.Kind, ch.Address, ch.DBNumber, ch.IsInput ? "Inputs" : "Outputs", type ? type->Name : "?");
   }
   driver.DR_CloseHw(card);
   return 0;

@@ -8,8 +8,8 @@ namespace nodave {
 namespace {
 
 struct Text {
-    int code;
-    const char* text;
+  int code;
+  const char* text;
 };
 
 constexpr Text own_texts[] = {
@@ -70,26 +70,26 @@ constexpr Text class_texts[] = {
 
 template <std::size_t N>
 const char* find(const Text (&table)[N], int code) {
-    for (const Text& t : table)
-        if (t.code == code) return t.text;
-    return nullptr;
+  for (const Text& t : table)
+    if (t.code == code) return t.text;
+  return nullptr;
 }
 
 }  // namespace
 
 const char* error_text(int code) {
-    if (const char* t = find(own_texts, code)) return t;
-    if (code >= 0x100 && code < 0x1FF) {
-        if (const char* t = find(item_texts, code - 0x100)) return t;
-        return "the PLC refused the item with an unknown return code";
-    }
-    if (code >= 0x10000 && code <= 0x1FFFF) {
-        const int cc = code - 0x10000;
-        if (const char* t = find(job_texts, cc)) return t;
-        if (const char* t = find(class_texts, cc >> 8)) return t;
-        return "the PLC refused the job with an unknown error class";
-    }
-    return "no message defined for this error code";
+  if (const char* t = find(own_texts, code)) return t;
+  if (code >= 0x100 && code < 0x1FF) {
+    if (const char* t = find(item_texts, code - 0x100)) return t;
+    return "the PLC refused the item with an unknown return code";
+  }
+  if (code >= 0x10000 && code <= 0x1FFFF) {
+    const int cc = code - 0x10000;
+    if (const char* t = find(job_texts, cc)) return t;
+    if (const char* t = find(class_texts, cc >> 8)) return t;
+    return "the PLC refused the job with an unknown error class";
+  }
+  return "no message defined for this error code";
 }
 
 }  // namespace nodave

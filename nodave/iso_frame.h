@@ -29,14 +29,14 @@ enum class FrameStatus { need_more, complete, malformed };
 FrameStatus take_tpkt(const uint8_t* buf, size_t n, size_t& len);
 
 struct Tpdu {
-    uint8_t code = 0;          // high nibble of the TPDU code byte
-    uint16_t dst_ref = 0;      // CC, DR
-    uint16_t src_ref = 0;      // CC, DR
-    uint8_t reason = 0;        // DR
-    size_t tpdu_size = 128;    // CC: the granted size (128 when absent)
-    bool eot = false;          // DT
-    const uint8_t* data = nullptr;  // DT user data
-    size_t data_len = 0;
+  uint8_t code = 0;               // high nibble of the TPDU code byte
+  uint16_t dst_ref = 0;           // CC, DR
+  uint16_t src_ref = 0;           // CC, DR
+  uint8_t reason = 0;             // DR
+  size_t tpdu_size = 128;         // CC: the granted size (128 when absent)
+  bool eot = false;               // DT
+  const uint8_t* data = nullptr;  // DT user data
+  size_t data_len = 0;
 };
 
 // Parses the COTP part of one whole TPKT packet: true when its fields add up.

@@ -46,89 +46,89 @@ typedef intptr_t daveHandle;
 /* The read handle and the write handle of a transport, passed by value to daveNewInterface.
  * Both are normally the same handle. */
 typedef struct {
-    daveHandle rfd;
-    daveHandle wfd;
+  daveHandle rfd;
+  daveHandle wfd;
 } daveOSserialType;
 
 /* Protocol numbers for daveNewInterface. */
 enum {
-    daveProtoMPI = 0,       /* MPI adapter, serial */
-    daveProtoMPI2 = 1,      /* MPI adapter, second variant, serial */
-    daveProtoMPI3 = 2,      /* MPI adapter, third variant (STX), serial */
-    daveProtoPPI = 10,      /* PPI, serial */
-    daveProtoS7online = 50, /* the S7ONLINE access point of an installed S7 network stack */
-    daveProtoISOTCP = 122   /* ISO over TCP (RFC 1006) */
+  daveProtoMPI = 0,       /* MPI adapter, serial */
+  daveProtoMPI2 = 1,      /* MPI adapter, second variant, serial */
+  daveProtoMPI3 = 2,      /* MPI adapter, third variant (STX), serial */
+  daveProtoPPI = 10,      /* PPI, serial */
+  daveProtoS7online = 50, /* the S7ONLINE access point of an installed S7 network stack */
+  daveProtoISOTCP = 122   /* ISO over TCP (RFC 1006) */
 };
 
 /* Bus speed numbers for daveNewInterface (serial protocols only). */
 enum {
-    daveSpeed9k = 0,
-    daveSpeed19k = 1,
-    daveSpeed187k = 2,
-    daveSpeed500k = 3,
-    daveSpeed1500k = 4,
-    daveSpeed45k = 5,
-    daveSpeed93k = 6
+  daveSpeed9k = 0,
+  daveSpeed19k = 1,
+  daveSpeed187k = 2,
+  daveSpeed500k = 3,
+  daveSpeed1500k = 4,
+  daveSpeed45k = 5,
+  daveSpeed93k = 6
 };
 
 /* Area codes for the request items. */
 enum {
-    daveCounter = 28,  /* counters Z; start = counter number, 2 bytes per counter */
-    daveTimer = 29,    /* timers T; start = timer number, 2 bytes per timer */
-    daveInputs = 0x81, /* inputs E; start = byte address */
-    daveOutputs = 0x82, /* outputs A */
-    daveFlags = 0x83,  /* flags M */
-    daveDB = 0x84      /* data blocks; the data block number is given with the item */
+  daveCounter = 28,   /* counters Z; start = counter number, 2 bytes per counter */
+  daveTimer = 29,     /* timers T; start = timer number, 2 bytes per timer */
+  daveInputs = 0x81,  /* inputs E; start = byte address */
+  daveOutputs = 0x82, /* outputs A */
+  daveFlags = 0x83,   /* flags M */
+  daveDB = 0x84       /* data blocks; the data block number is given with the item */
 };
 
 /* Result codes of the layer itself. */
 enum {
-    daveResOK = 0,
+  daveResOK = 0,
 
-    /* link and transport */
-    daveErrTimeout = -1001,   /* no answer within the time limit */
-    daveErrClosed = -1002,    /* the peer closed the connection */
-    daveErrReset = -1003,     /* the connection was reset */
-    daveErrRefused = -1004,   /* the peer refused the TCP connection */
-    daveErrSocket = -1005,    /* any other network failure */
-    daveErrNotOpen = -1006,   /* the transport handle is not open (-1 or not a socket) */
+  /* link and transport */
+  daveErrTimeout = -1001, /* no answer within the time limit */
+  daveErrClosed = -1002,  /* the peer closed the connection */
+  daveErrReset = -1003,   /* the connection was reset */
+  daveErrRefused = -1004, /* the peer refused the TCP connection */
+  daveErrSocket = -1005,  /* any other network failure */
+  daveErrNotOpen = -1006, /* the transport handle is not open (-1 or not a socket) */
 
-    /* ISO transport (COTP) */
-    daveErrIsoRefused = -1010,    /* the PLC refused the ISO connection (DR or closed) */
-    daveErrIsoBadConfirm = -1011, /* the answer to the ISO connection request is invalid */
-    daveErrIsoDisconnect = -1012, /* the PLC ended the ISO connection during a job */
+  /* ISO transport (COTP) */
+  daveErrIsoRefused = -1010,    /* the PLC refused the ISO connection (DR or closed) */
+  daveErrIsoBadConfirm = -1011, /* the answer to the ISO connection request is invalid */
+  daveErrIsoDisconnect = -1012, /* the PLC ended the ISO connection during a job */
 
-    /* S7 communication */
-    daveErrSetupRefused = -1020, /* the PLC refused the setup communication job */
-    daveErrSetupPDU = -1021,     /* the PLC granted a PDU size too small to use */
-    daveErrMalformed = -1030,    /* an answer whose lengths or fields do not add up */
-    daveErrOversized = -1031,    /* an answer larger than the negotiated PDU */
-    daveErrItemCount = -1032,    /* an answer with another number of items than the job */
-    daveErrUnexpected = -1033,   /* an answer that does not fit the job */
-    daveErrItemLength = -1034,   /* item: the PLC answered another length than requested */
+  /* S7 communication */
+  daveErrSetupRefused = -1020, /* the PLC refused the setup communication job */
+  daveErrSetupPDU = -1021,     /* the PLC granted a PDU size too small to use */
+  daveErrMalformed = -1030,    /* an answer whose lengths or fields do not add up */
+  daveErrOversized = -1031,    /* an answer larger than the negotiated PDU */
+  daveErrItemCount = -1032,    /* an answer with another number of items than the job */
+  daveErrUnexpected = -1033,   /* an answer that does not fit the job */
+  daveErrItemLength = -1034,   /* item: the PLC answered another length than requested */
 
-    /* caller */
-    daveErrNotConnected = -1040, /* no PLC connection (not made, failed or lost) */
-    daveErrNoRequest = -1041,    /* the request record was not prepared for this kind */
-    daveErrRequestFull = -1042,  /* more items or bytes than a request record holds */
-    daveErrBadArea = -1043,      /* item: unknown area code; the item is not sent */
-    daveErrBadAddress = -1044,   /* item: invalid DB number, start or byte count; not sent */
-    daveErrNoResult = -1045,     /* no result for this item number */
-    daveErrBadArgument = -1046,  /* a null pointer, or rack or slot out of range */
+  /* caller */
+  daveErrNotConnected = -1040, /* no PLC connection (not made, failed or lost) */
+  daveErrNoRequest = -1041,    /* the request record was not prepared for this kind */
+  daveErrRequestFull = -1042,  /* more items or bytes than a request record holds */
+  daveErrBadArea = -1043,      /* item: unknown area code; the item is not sent */
+  daveErrBadAddress = -1044,   /* item: invalid DB number, start or byte count; not sent */
+  daveErrNoResult = -1045,     /* no result for this item number */
+  daveErrBadArgument = -1046,  /* a null pointer, or rack or slot out of range */
 
-    /* interface kinds without an implementation here */
-    daveErrAdapterUnavailable = -1050,  /* the MPI/PPI adapter protocol is not available */
-    daveErrPortNotOpen = -1051,         /* the serial port of the interface is not open */
-    daveErrS7onlineUnavailable = -1052, /* no S7 network stack (S7ONLINE) is installed */
-    daveErrUnknownProtocol = -1053      /* a protocol number this layer does not know */
+  /* interface kinds without an implementation here */
+  daveErrAdapterUnavailable = -1050,  /* the MPI/PPI adapter protocol is not available */
+  daveErrPortNotOpen = -1051,         /* the serial port of the interface is not open */
+  daveErrS7onlineUnavailable = -1052, /* no S7 network stack (S7ONLINE) is installed */
+  daveErrUnknownProtocol = -1053      /* a protocol number this layer does not know */
 };
 
 /* An item return code rc (0x00..0xFE) answered by the PLC. Known rc: 0x01 hardware fault,
  * 0x03 access not allowed, 0x05 invalid address, 0x06 data type not supported, 0x07 data
  * type inconsistent, 0x0A object does not exist. */
-#define daveItemError(rc) (0x100 + ((rc) & 0xFF))
+#define daveItemError(rc) (0x100 + ((rc)&0xFF))
 /* A whole job refused by the PLC with error class cls and error code code. */
-#define daveJobError(cls, code) (0x10000 + (((cls) & 0xFF) << 8) + ((code) & 0xFF))
+#define daveJobError(cls, code) (0x10000 + (((cls)&0xFF) << 8) + ((code)&0xFF))
 
 /* Capacities of the request and result-set records. */
 #define DAVE_MAX_ITEMS 64   /* items per request */
@@ -136,39 +136,39 @@ enum {
 
 /* One item of a request (filled by daveAddVarTo...Request). */
 typedef struct {
-    int area;   /* area code */
-    int db;     /* data block number (0 outside data blocks) */
-    int start;  /* byte address, or timer or counter number */
-    int bytes;  /* bytes asked for or written */
-    int offset; /* write requests: where the item's bytes sit in data */
-    int error;  /* 0, or the code the item fails with without being sent */
+  int area;   /* area code */
+  int db;     /* data block number (0 outside data blocks) */
+  int start;  /* byte address, or timer or counter number */
+  int bytes;  /* bytes asked for or written */
+  int offset; /* write requests: where the item's bytes sit in data */
+  int error;  /* 0, or the code the item fails with without being sent */
 } daveRequestItem;
 
 /* A read or write request, kept in the caller's storage. It holds no allocation: it needs
  * no freeing and may simply go out of scope. */
 typedef struct {
-    uint32_t magic; /* set by davePrepare...Request */
-    int kind;       /* 1 read, 2 write */
-    int error;      /* daveErrRequestFull once an item did not fit */
-    int count;
-    int used;       /* bytes of the request counted against DAVE_MAX_BYTES */
-    daveRequestItem items[DAVE_MAX_ITEMS];
-    unsigned char data[DAVE_MAX_BYTES]; /* write data, in item order */
+  uint32_t magic; /* set by davePrepare...Request */
+  int kind;       /* 1 read, 2 write */
+  int error;      /* daveErrRequestFull once an item did not fit */
+  int count;
+  int used; /* bytes of the request counted against DAVE_MAX_BYTES */
+  daveRequestItem items[DAVE_MAX_ITEMS];
+  unsigned char data[DAVE_MAX_BYTES]; /* write data, in item order */
 } PDU;
 
 typedef struct {
-    int error;  /* 0, or the item's result code */
-    int bytes;  /* bytes delivered (the bytes asked for when error is 0) */
-    int offset; /* where they sit in the result set's data */
+  int error;  /* 0, or the item's result code */
+  int bytes;  /* bytes delivered (the bytes asked for when error is 0) */
+  int offset; /* where they sit in the result set's data */
 } daveResult;
 
 /* The per-item results of one executed request, kept in the caller's storage. It holds no
  * allocation either; daveFreeResults empties it. */
 typedef struct {
-    uint32_t magic; /* set by daveExec...Request */
-    int count;
-    daveResult results[DAVE_MAX_ITEMS];
-    unsigned char data[DAVE_MAX_BYTES];
+  uint32_t magic; /* set by daveExec...Request */
+  int count;
+  daveResult results[DAVE_MAX_ITEMS];
+  unsigned char data[DAVE_MAX_BYTES];
 } daveResultSet;
 
 /* An interface on a transport; opaque. */
@@ -177,14 +177,14 @@ typedef struct daveInterfaceImpl daveInterface;
 /* A connection to a PLC's CPU, owned by the layer (daveNewConnection, daveFree). The caller
  * may read the fields; the layer alone writes them. */
 typedef struct {
-    int AnswLen;                  /* bytes of the item daveUseResult last chose */
-    unsigned char* resultPointer; /* that item's bytes, most significant first; NULL when
-                                     daveUseResult failed. Valid while the result set lives
-                                     and until its next use. */
-    int maxPDUlength;             /* the negotiated PDU size after daveConnectPLC */
-    int MPIAdr;
-    int rack;
-    int slot;
+  int AnswLen;                  /* bytes of the item daveUseResult last chose */
+  unsigned char* resultPointer; /* that item's bytes, most significant first; NULL when
+                                   daveUseResult failed. Valid while the result set lives
+                                   and until its next use. */
+  int maxPDUlength;             /* the negotiated PDU size after daveConnectPLC */
+  int MPIAdr;
+  int rack;
+  int slot;
 } daveConnection;
 
 #if !defined(_WIN32) && defined(NODAVE_BUILDING)
@@ -213,8 +213,8 @@ int DAVE_API closeS7online(daveHandle handle);
 /* A new interface on the transport handles for protocol (daveProto...). name is copied;
  * local_address and speed matter to the serial protocols only. NULL only when memory runs
  * out. Free it with daveFree after daveDisconnectAdapter. The handles stay the caller's. */
-daveInterface* DAVE_API daveNewInterface(daveOSserialType handles, const char* name,
-                                         int local_address, int protocol, int speed);
+daveInterface* DAVE_API daveNewInterface(daveOSserialType handles, const char* name, int local_address, int protocol,
+                                         int speed);
 
 /* Makes the interface ready. ISO over TCP: 0 when the handle is open, else daveErrNotOpen.
  * The serial protocols: daveErrPortNotOpen when the port handle is -1, otherwise
@@ -236,11 +236,10 @@ int DAVE_API daveListReachablePartners(daveInterface* di, char* buffer);
  * out). Free it with daveFree. */
 daveConnection* DAVE_API daveNewConnection(daveInterface* di, int mpi, int rack, int slot);
 
-/* Connects (at once 0 when already connected): for ISO over TCP the ISO connection (remote TSAP of a PG connection from rack
- * and slot, TPDU size 1024) and setup communication (asks a PDU of 960 and uses what the
- * PLC grants, at most 960). Returns 0, or daveErrIsoRefused, daveErrIsoBadConfirm,
- * daveErrSetupRefused, daveErrSetupPDU, daveErrTimeout, daveErrClosed, daveErrBadArgument,
- * daveErrNotConnected (the interface is gone or not TCP) and the transport codes. */
+/* Connects (at once 0 when already connected): for ISO over TCP the ISO connection (remote TSAP of a PG connection from
+ * rack and slot, TPDU size 1024) and setup communication (asks a PDU of 960 and uses what the PLC grants, at most 960).
+ * Returns 0, or daveErrIsoRefused, daveErrIsoBadConfirm, daveErrSetupRefused, daveErrSetupPDU, daveErrTimeout,
+ * daveErrClosed, daveErrBadArgument, daveErrNotConnected (the interface is gone or not TCP) and the transport codes. */
 int DAVE_API daveConnectPLC(daveConnection* dc);
 /* Ends the connection: later requests answer daveErrNotConnected, and the ISO connection
  * is ended (for TCP the socket is shut down; the handle stays the caller's). A second
@@ -283,8 +282,7 @@ void DAVE_API daveFreeResults(daveResultSet* rs);
 void DAVE_API davePrepareWriteRequest(daveConnection* dc, PDU* p);
 /* Adds an item as daveAddVarToReadRequest does and copies its bytes (most significant
  * first) at once. Timers and counters need an even byte count (2 per element). */
-void DAVE_API daveAddVarToWriteRequest(PDU* p, int area, int db, int start, int bytes,
-                                       const void* buffer);
+void DAVE_API daveAddVarToWriteRequest(PDU* p, int area, int db, int start, int bytes, const void* buffer);
 /* Executes the write request as daveExecReadRequest does; the per-item write results (0 or
  * the item's code) are in rs. A failed job after an earlier one leaves the earlier items
  * written. */

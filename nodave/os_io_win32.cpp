@@ -11,188 +11,195 @@ namespace nodave {
 namespace {
 
 bool winsock_ready() {
-    static const bool ready = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
-    return ready;
+  static const bool ready = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return ready;
 }
 
 long remaining_ms(Deadline deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return 0;
-    return left > 600000 ? 600000 : static_cast<long>(left);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  if (left <= 0) return 0;
+  return left > 600000 ? 600000 : static_cast<long>(left);
 }
 
 int code_of_error(int err) {
-    switch (err) {
+  switch (err) {
     case WSAECONNRESET:
     case WSAECONNABORTED:
     case WSAESHUTDOWN:
-        return daveErrReset;
+      return daveErrReset;
     case WSAECONNREFUSED:
-        return daveErrRefused;
+      return daveErrRefused;
     case WSAENOTSOCK:
     case WSANOTINITIALISED:
-        return daveErrNotOpen;
+      return daveErrNotOpen;
     case WSAETIMEDOUT:
-        return daveErrTimeout;
+      return daveErrTimeout;
     default:
-        return daveErrSocket;
-    }
+      return daveErrSocket;
+  }
 }
 
 // Waits until s is readable (or writable) or the deadline passes.
 int wait_for(SOCKET s, bool for_write, Deadline deadline) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(s, &set);
-    fd_set errors;
-    FD_ZERO(&errors);
-    FD_SET(s, &errors);
-    const long ms = remaining_ms(deadline);
-    timeval tv{ms / 1000, (ms % 1000) * 1000};
-    const int r = ::select(0, for_write ? nullptr : &set, for_write ? &set : nullptr, &errors, &tv);
-    if (r > 0) return 0;
-    if (r == 0) return daveErrTimeout;
-    return code_of_error(WSAGetLastError());
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(s, &set);
+  fd_set errors;
+  FD_ZERO(&errors);
+  FD_SET(s, &errors);
+  const long ms = remaining_ms(deadline);
+  timeval tv{ms / 1000, (ms % 1000) * 1000};
+  const int r = ::select(0, for_write ? nullptr : &set, for_write ? &set : nullptr, &errors, &tv);
+  if (r > 0) return 0;
+  if (r == 0) return daveErrTimeout;
+  return code_of_error(WSAGetLastError());
 }
 
 class SocketStream final : public Stream {
-public:
-    explicit SocketStream(SOCKET s) : s_(s) {}
+ public:
+  explicit SocketStream(SOCKET s) : s_(s) {}
 
-    int send_all(const uint8_t* data, size_t n, Deadline deadline) override {
-        size_t at = 0;
-        while (at < n) {
-            const int r = ::send(s_, reinterpret_cast<const char*>(data + at), static_cast<int>(n - at), 0);
-            if (r > 0) {
-                at += static_cast<size_t>(r);
-                continue;
-            }
-            const int err = WSAGetLastError();
-            if (r < 0 && err == WSAEWOULDBLOCK) {
-                if (int e = wait_for(s_, true, deadline)) return e;
-                continue;
-            }
-            return code_of_error(err);
-        }
+  int send_all(const uint8_t* data, size_t n, Deadline deadline) override {
+    size_t at = 0;
+    while (at < n) {
+      const int r = ::send(s_, reinterpret_cast<const char*>(data + at), static_cast<int>(n - at), 0);
+      if (r > 0) {
+        at += static_cast<size_t>(r);
+        continue;
+      }
+      const int err = WSAGetLastError();
+      if (r < 0 && err == WSAEWOULDBLOCK) {
+        if (int e = wait_for(s_, true, deadline)) return e;
+        continue;
+      }
+      return code_of_error(err);
+    }
+    return 0;
+  }
+
+  int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) override {
+    got = 0;
+    for (;;) {
+      const int r = ::recv(s_, reinterpret_cast<char*>(buf), static_cast<int>(cap), 0);
+      if (r > 0) {
+        got = static_cast<size_t>(r);
         return 0;
+      }
+      if (r == 0) return daveErrClosed;
+      const int err = WSAGetLastError();
+      if (err == WSAEWOULDBLOCK) {
+        if (int e = wait_for(s_, false, deadline)) return e;
+        continue;
+      }
+      return code_of_error(err);
     }
+  }
 
-    int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) override {
-        got = 0;
-        for (;;) {
-            const int r = ::recv(s_, reinterpret_cast<char*>(buf), static_cast<int>(cap), 0);
-            if (r > 0) {
-                got = static_cast<size_t>(r);
-                return 0;
-            }
-            if (r == 0) return daveErrClosed;
-            const int err = WSAGetLastError();
-            if (err == WSAEWOULDBLOCK) {
-                if (int e = wait_for(s_, false, deadline)) return e;
-                continue;
-            }
-            return code_of_error(err);
-        }
-    }
+  void shutdown() override { ::shutdown(s_, SD_BOTH); }
 
-    void shutdown() override { ::shutdown(s_, SD_BOTH); }
-
-private:
-    SOCKET s_;
+ private:
+  SOCKET s_;
 };
 
 }  // namespace
 
 daveHandle open_tcp(const char* host, int port, int timeout_ms) {
-    if (host == nullptr || port < 1 || port > 65535 || !winsock_ready()) return -1;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICHOST;  // no name look-up: it could outlast the connect bound
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0 || found == nullptr) return -1;
-    const SOCKET s = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
-    if (s == INVALID_SOCKET) {
-        ::freeaddrinfo(found);
-        return -1;
-    }
-    u_long nonblocking = 1;
-    ::ioctlsocket(s, FIONBIO, &nonblocking);
-    int r = ::connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen));
+  if (host == nullptr || port < 1 || port > 65535 || !winsock_ready()) return -1;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICHOST;  // no name look-up: it could outlast the connect bound
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0 || found == nullptr) return -1;
+  const SOCKET s = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+  if (s == INVALID_SOCKET) {
     ::freeaddrinfo(found);
-    if (r != 0 && WSAGetLastError() == WSAEWOULDBLOCK) {
-        fd_set writable, failed;
-        FD_ZERO(&writable);
-        FD_SET(s, &writable);
-        FD_ZERO(&failed);
-        FD_SET(s, &failed);
-        timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
-        if (::select(0, nullptr, &writable, &failed, &tv) > 0 && FD_ISSET(s, &writable)) {
-            int err = 0;
-            int len = sizeof err;
-            r = (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) == 0 && err == 0) ? 0 : -1;
-        }
+    return -1;
+  }
+  u_long nonblocking = 1;
+  ::ioctlsocket(s, FIONBIO, &nonblocking);
+  int r = ::connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen));
+  ::freeaddrinfo(found);
+  if (r != 0 && WSAGetLastError() == WSAEWOULDBLOCK) {
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_SET(s, &writable);
+    FD_ZERO(&failed);
+    FD_SET(s, &failed);
+    timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+    if (::select(0, nullptr, &writable, &failed, &tv) > 0 && FD_ISSET(s, &writable)) {
+      int err = 0;
+      int len = sizeof err;
+      r = (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) == 0 && err == 0) ? 0 : -1;
     }
-    if (r != 0) {
-        ::closesocket(s);
-        return -1;
-    }
-    const BOOL one = TRUE;
-    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
-    return static_cast<daveHandle>(s);
+  }
+  if (r != 0) {
+    ::closesocket(s);
+    return -1;
+  }
+  const BOOL one = TRUE;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+  return static_cast<daveHandle>(s);
 }
 
 std::unique_ptr<Stream> make_socket_stream(daveHandle handle) {
-    if (handle == -1) return nullptr;
-    return std::make_unique<SocketStream>(static_cast<SOCKET>(handle));
+  if (handle == -1) return nullptr;
+  return std::make_unique<SocketStream>(static_cast<SOCKET>(handle));
 }
 
 daveHandle open_serial(const char* name, const char* baud, char parity) {
-    if (name == nullptr || baud == nullptr) return -1;
-    char* end = nullptr;
-    const unsigned long rate = std::strtoul(baud, &end, 10);
-    if (end == baud || *end != '\0' || rate == 0) return -1;
-    BYTE parity_code;
-    switch (parity) {
-    case 'O': parity_code = ODDPARITY; break;
-    case 'E': parity_code = EVENPARITY; break;
-    case 'N': parity_code = NOPARITY; break;
-    default: return -1;
-    }
-    const std::string path = std::string("\\\\.\\") + name;
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return -1;
-    DCB dcb;
-    std::memset(&dcb, 0, sizeof dcb);
-    dcb.DCBlength = sizeof dcb;
-    bool ok = ::GetCommState(h, &dcb) != 0;
-    if (ok) {
-        dcb.BaudRate = rate;
-        dcb.ByteSize = 8;
-        dcb.Parity = parity_code;
-        dcb.fParity = parity_code != NOPARITY;
-        dcb.StopBits = ONESTOPBIT;
-        dcb.fBinary = TRUE;
-        dcb.fOutxCtsFlow = FALSE;
-        dcb.fRtsControl = RTS_CONTROL_ENABLE;
-        dcb.fDtrControl = DTR_CONTROL_ENABLE;
-        ok = ::SetCommState(h, &dcb) != 0;
-    }
-    if (ok) {
-        COMMTIMEOUTS t{};
-        t.ReadIntervalTimeout = MAXDWORD;  // reads return what is there
-        t.WriteTotalTimeoutConstant = 1000;
-        ok = ::SetCommTimeouts(h, &t) != 0;
-    }
-    if (!ok) {
-        ::CloseHandle(h);
-        return -1;
-    }
-    return reinterpret_cast<daveHandle>(h);
+  if (name == nullptr || baud == nullptr) return -1;
+  char* end = nullptr;
+  const unsigned long rate = std::strtoul(baud, &end, 10);
+  if (end == baud || *end != '\0' || rate == 0) return -1;
+  BYTE parity_code;
+  switch (parity) {
+    case 'O':
+      parity_code = ODDPARITY;
+      break;
+    case 'E':
+      parity_code = EVENPARITY;
+      break;
+    case 'N':
+      parity_code = NOPARITY;
+      break;
+    default:
+      return -1;
+  }
+  const std::string path = std::string("\\\\.\\") + name;
+  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  DCB dcb;
+  std::memset(&dcb, 0, sizeof dcb);
+  dcb.DCBlength = sizeof dcb;
+  bool ok = ::GetCommState(h, &dcb) != 0;
+  if (ok) {
+    dcb.BaudRate = rate;
+    dcb.ByteSize = 8;
+    dcb.Parity = parity_code;
+    dcb.fParity = parity_code != NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    ok = ::SetCommState(h, &dcb) != 0;
+  }
+  if (ok) {
+    COMMTIMEOUTS t{};
+    t.ReadIntervalTimeout = MAXDWORD;  // reads return what is there
+    t.WriteTotalTimeoutConstant = 1000;
+    ok = ::SetCommTimeouts(h, &t) != 0;
+  }
+  if (!ok) {
+    ::CloseHandle(h);
+    return -1;
+  }
+  return reinterpret_cast<daveHandle>(h);
 }
 
 }  // namespace nodave

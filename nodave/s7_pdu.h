@@ -21,16 +21,16 @@ inline constexpr int requested_pdu = 960;
 // One item as the caller asked for it: `bytes` delivered bytes from `start` (byte address,
 // or timer/counter number).
 struct Item {
-    uint8_t area = 0;
-    uint16_t db = 0;
-    uint32_t start = 0;
-    uint32_t bytes = 0;
+  uint8_t area = 0;
+  uint16_t db = 0;
+  uint32_t start = 0;
+  uint32_t bytes = 0;
 };
 
 inline bool is_timer_or_counter(uint8_t area) { return area == area_timer || area == area_counter; }
 // Bytes of the item on the wire: timers and counters travel as whole 2-byte elements.
 inline uint32_t wire_bytes(const Item& item) {
-    return is_timer_or_counter(item.area) ? (item.bytes + 1) / 2 * 2 : item.bytes;
+  return is_timer_or_counter(item.area) ? (item.bytes + 1) / 2 * 2 : item.bytes;
 }
 
 // Checks an item's fields: 0, daveErrBadArea or daveErrBadAddress. A write item must carry
@@ -39,18 +39,18 @@ int validate_item(int area, int db, int start, int bytes, bool write, Item& out)
 
 // A piece of one item that travels in one job.
 struct Segment {
-    int item = 0;        // index into the request's items
-    uint32_t offset = 0; // first delivered byte of the item that this piece holds
-    uint32_t bytes = 0;  // delivered bytes of this piece
-    uint32_t wire = 0;   // bytes on the wire (bytes rounded up to whole elements)
+  int item = 0;         // index into the request's items
+  uint32_t offset = 0;  // first delivered byte of the item that this piece holds
+  uint32_t bytes = 0;   // delivered bytes of this piece
+  uint32_t wire = 0;    // bytes on the wire (bytes rounded up to whole elements)
 };
 using Job = std::vector<Segment>;
 
 // Cuts the items listed in `send` into jobs in order: each job's request and answer fit
 // `pdu` bytes (fill bytes counted) and hold at most `max_items` segments. An item too large
 // for one job is cut into pieces. Empty when pdu leaves no room for any item.
-std::vector<Job> plan_jobs(const std::vector<Item>& items, const std::vector<int>& send, bool write,
-                           int pdu, int max_items);
+std::vector<Job> plan_jobs(const std::vector<Item>& items, const std::vector<int>& send, bool write, int pdu,
+                           int max_items);
 
 // Sizes of a job's request and answer in S7 PDU bytes (for tests and the planner's checks).
 size_t read_request_size(const Job& job);
@@ -74,13 +74,13 @@ inline constexpr uint8_t fn_read = 0x04;
 inline constexpr uint8_t fn_write = 0x05;
 
 struct Header {
-    uint8_t rosctr = 0;
-    uint16_t ref = 0;
-    uint16_t param_len = 0;
-    uint16_t data_len = 0;
-    uint8_t error_class = 0;
-    uint8_t error_code = 0;
-    size_t size = 0;  // 10 or 12
+  uint8_t rosctr = 0;
+  uint16_t ref = 0;
+  uint16_t param_len = 0;
+  uint16_t data_len = 0;
+  uint8_t error_class = 0;
+  uint8_t error_code = 0;
+  size_t size = 0;  // 10 or 12
 };
 
 // Reads the header of an S7 PDU of n bytes: 0, or daveErrMalformed when the protocol id,
@@ -97,16 +97,14 @@ int parse_setup_answer(const uint8_t* pdu, const Header& h, int& granted);
 
 // Result of one segment: 0 or its code; the data when 0.
 struct SegmentResult {
-    int error = 0;
-    const uint8_t* data = nullptr;
+  int error = 0;
+  const uint8_t* data = nullptr;
 };
 
 // Parses a read answer to `job`: 0 with one result per segment, or daveErrMalformed,
 // daveErrItemCount, daveJobError(...) for the whole job. results[i].data points into pdu.
-int parse_read_answer(const uint8_t* pdu, const Header& h, const Job& job,
-                      std::vector<SegmentResult>& results);
-int parse_write_answer(const uint8_t* pdu, const Header& h, const Job& job,
-                       std::vector<SegmentResult>& results);
+int parse_read_answer(const uint8_t* pdu, const Header& h, const Job& job, std::vector<SegmentResult>& results);
+int parse_write_answer(const uint8_t* pdu, const Header& h, const Job& job, std::vector<SegmentResult>& results);
 
 // The order number from an SZL 0x0011 answer: 0 with text (zero-terminated, at most 20
 // characters, trailing blanks cut) or a code.

@@ -13,16 +13,16 @@ using Deadline = Clock::time_point;
 inline Deadline deadline_after_ms(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
 
 class Stream {
-public:
-    virtual ~Stream() = default;
-    // Sends all n bytes before the deadline: 0, or daveErrTimeout, daveErrClosed,
-    // daveErrReset, daveErrSocket, daveErrNotOpen.
-    virtual int send_all(const uint8_t* data, size_t n, Deadline deadline) = 0;
-    // Receives between 1 and cap bytes into buf, waiting until the deadline: 0 with got set,
-    // or daveErrTimeout, daveErrClosed (orderly end of the peer), daveErrReset, ...
-    virtual int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) = 0;
-    // Ends both directions; later calls fail. Does not release the handle.
-    virtual void shutdown() = 0;
+ public:
+  virtual ~Stream() = default;
+  // Sends all n bytes before the deadline: 0, or daveErrTimeout, daveErrClosed,
+  // daveErrReset, daveErrSocket, daveErrNotOpen.
+  virtual int send_all(const uint8_t* data, size_t n, Deadline deadline) = 0;
+  // Receives between 1 and cap bytes into buf, waiting until the deadline: 0 with got set,
+  // or daveErrTimeout, daveErrClosed (orderly end of the peer), daveErrReset, ...
+  virtual int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) = 0;
+  // Ends both directions; later calls fail. Does not release the handle.
+  virtual void shutdown() = 0;
 };
 
 }  // namespace nodave

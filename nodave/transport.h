@@ -11,21 +11,21 @@
 namespace nodave {
 
 class Transport {
-public:
-    virtual ~Transport() = default;
-    // Makes the interface ready: 0 or a code (daveInitAdapter).
-    virtual int init_adapter() = 0;
-    // Status bytes of the bus partners into buffer (126 bytes); the count written.
-    virtual int list_partners(char* buffer) = 0;
-    // Opens the link to the CPU at rack and slot before the deadline: 0 or a code.
-    virtual int open_link(int mpi, int rack, int slot, Deadline deadline) = 0;
-    // Sends one whole S7 PDU.
-    virtual int send_pdu(const uint8_t* pdu, size_t n, Deadline deadline) = 0;
-    // Receives the next whole S7 PDU into out (at most max bytes, larger ones are
-    // daveErrOversized and consumed).
-    virtual int recv_pdu(std::vector<uint8_t>& out, size_t max, Deadline deadline) = 0;
-    // Ends the link; later calls fail.
-    virtual void close_link() = 0;
+ public:
+  virtual ~Transport() = default;
+  // Makes the interface ready: 0 or a code (daveInitAdapter).
+  virtual int init_adapter() = 0;
+  // Status bytes of the bus partners into buffer (126 bytes); the count written.
+  virtual int list_partners(char* buffer) = 0;
+  // Opens the link to the CPU at rack and slot before the deadline: 0 or a code.
+  virtual int open_link(int mpi, int rack, int slot, Deadline deadline) = 0;
+  // Sends one whole S7 PDU.
+  virtual int send_pdu(const uint8_t* pdu, size_t n, Deadline deadline) = 0;
+  // Receives the next whole S7 PDU into out (at most max bytes, larger ones are
+  // daveErrOversized and consumed).
+  virtual int recv_pdu(std::vector<uint8_t>& out, size_t max, Deadline deadline) = 0;
+  // Ends the link; later calls fail.
+  virtual void close_link() = 0;
 };
 
 // ISO over TCP on a stream.

@@ -19,265 +19,264 @@ constexpr int poll_ms = 20;  // how soon a thread notices stop()
 constexpr size_t max_request = 8192;
 
 class SimulatorImpl final : public Simulator {
-public:
-    SimulatorImpl(const Config& config, std::unique_ptr<Listener> listener)
-        : config_(config), memory_(config), listener_(std::move(listener)), port_(listener_->port()) {
-        acceptor_ = std::thread([this] { accept_loop(); });
-    }
-    ~SimulatorImpl() override { stop(); }
+ public:
+  SimulatorImpl(const Config& config, std::unique_ptr<Listener> listener)
+      : config_(config), memory_(config), listener_(std::move(listener)), port_(listener_->port()) {
+    acceptor_ = std::thread([this] { accept_loop(); });
+  }
+  ~SimulatorImpl() override { stop(); }
 
-    void stop() override {
-        std::lock_guard stop_lock(stop_mutex_);
-        if (stopped_) return;
-        stopping_ = true;
-        if (acceptor_.joinable()) acceptor_.join();
-        std::list<Client> clients;
-        {
-            std::lock_guard lock(clients_mutex_);
-            clients.swap(clients_);
+  void stop() override {
+    std::lock_guard stop_lock(stop_mutex_);
+    if (stopped_) return;
+    stopping_ = true;
+    if (acceptor_.joinable()) acceptor_.join();
+    std::list<Client> clients;
+    {
+      std::lock_guard lock(clients_mutex_);
+      clients.swap(clients_);
+    }
+    for (Client& c : clients) c.connection->shutdown();
+    for (Client& c : clients)
+      if (c.thread.joinable()) c.thread.join();
+    listener_.reset();
+    stopped_ = true;
+  }
+
+  uint16_t port() const override { return port_; }
+
+  bool write_area(Area area, int db, size_t offset, const void* data, size_t n) override {
+    return memory_.write(area, db, offset, data, n);
+  }
+  bool read_area(Area area, int db, size_t offset, void* data, size_t n) const override {
+    return memory_.read(area, db, offset, data, n);
+  }
+
+  void set_fault(Fault fault, int delay_ms) override {
+    std::lock_guard lock(fault_mutex_);
+    fault_ = fault;
+    delay_ms_ = delay_ms < 0 ? 0 : delay_ms;
+  }
+
+  Stats stats() const override {
+    Stats s;
+    s.connections = connections_.load();
+    s.jobs = jobs_.load();
+    s.bytes_in = bytes_in_.load();
+    s.bytes_out = bytes_out_.load();
+    return s;
+  }
+
+ private:
+  struct Client {
+    std::unique_ptr<Connection> connection;
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+
+  void accept_loop() {
+    while (!stopping_) {
+      std::unique_ptr<Connection> c = listener_->accept(poll_ms);
+      reap();
+      if (!c) continue;
+      ++connections_;
+      std::lock_guard lock(clients_mutex_);
+      clients_.emplace_back();
+      Client& client = clients_.back();
+      client.connection = std::move(c);
+      client.thread = std::thread([this, &client] {
+        serve(*client.connection);
+        client.done = true;
+      });
+    }
+  }
+
+  // Joins the threads of connections that have ended.
+  void reap() {
+    std::lock_guard lock(clients_mutex_);
+    for (auto it = clients_.begin(); it != clients_.end();) {
+      if (it->done) {
+        it->thread.join();
+        it = clients_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::pair<Fault, int> fault() {
+    std::lock_guard lock(fault_mutex_);
+    return {fault_, delay_ms_};
+  }
+
+  // Sleeps in small steps; false when stop() came meanwhile.
+  bool pause(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (stopping_) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
+    }
+    return !stopping_;
+  }
+
+  bool send(Connection& c, const std::vector<uint8_t>& bytes) {
+    bytes_out_ += bytes.size();
+    return c.send_all(bytes.data(), bytes.size());
+  }
+
+  // Reads the next whole TPKT packet into frame: false when the connection ended, the
+  // simulator stops, or the peer sent a packet that cannot be framed.
+  bool next_frame(Connection& c, std::vector<uint8_t>& rx, std::vector<uint8_t>& frame) {
+    for (;;) {
+      if (rx.size() >= 1 && rx[0] != 0x03) return false;
+      if (rx.size() >= 4) {
+        const size_t len = static_cast<size_t>(rx[2]) << 8 | rx[3];
+        if (len < 7) return false;
+        if (rx.size() >= len) {
+          frame.assign(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(len));
+          rx.erase(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(len));
+          return true;
         }
-        for (Client& c : clients) c.connection->shutdown();
-        for (Client& c : clients)
-            if (c.thread.joinable()) c.thread.join();
-        listener_.reset();
-        stopped_ = true;
+      }
+      if (stopping_) return false;
+      uint8_t buf[4096];
+      const long n = c.recv(buf, sizeof buf, poll_ms);
+      if (n < 0) return false;
+      bytes_in_ += static_cast<uint64_t>(n);
+      rx.insert(rx.end(), buf, buf + n);
     }
+  }
 
-    uint16_t port() const override { return port_; }
-
-    bool write_area(Area area, int db, size_t offset, const void* data, size_t n) override {
-        return memory_.write(area, db, offset, data, n);
+  void serve(Connection& c) {
+    std::vector<uint8_t> rx, frame, pdu;
+    if (!next_frame(c, rx, frame)) return;
+    bool accepted = false;
+    size_t tpdu = 128;
+    const bool refuse = fault().first == Fault::refuse_connection;
+    if (!send(c, answer_connection_request(frame.data(), frame.size(), config_, refuse, accepted, tpdu)) || !accepted) {
+      c.shutdown();
+      return;
     }
-    bool read_area(Area area, int db, size_t offset, void* data, size_t n) const override {
-        return memory_.read(area, db, offset, data, n);
+    Session session;
+    while (next_frame(c, rx, frame)) {
+      // COTP: LI, then the TPDU code; only DTs carry jobs.
+      if (frame.size() < 7 || frame[4] < 2 || frame[4] + 5u > frame.size()) return;
+      const uint8_t code = frame[5] & 0xF0;
+      if (code == 0x80 || code == 0xC0) return;  // DR or DC: the client leaves
+      if (code != 0xF0) continue;
+      const size_t payload = 5u + frame[4];
+      pdu.insert(pdu.end(), frame.begin() + static_cast<std::ptrdiff_t>(payload), frame.end());
+      if (pdu.size() > max_request) return;
+      if ((frame[6] & 0x80) == 0) continue;  // more DTs follow
+      std::vector<uint8_t> answer = answer_pdu(pdu.data(), pdu.size(), session, memory_, config_);
+      pdu.clear();
+      if (answer.empty()) continue;
+      ++jobs_;  // counted before the answer leaves, so a client that has it sees the count
+      if (!answer_with_fault(c, answer, tpdu)) return;
     }
+  }
 
-    void set_fault(Fault fault, int delay_ms) override {
-        std::lock_guard lock(fault_mutex_);
-        fault_ = fault;
-        delay_ms_ = delay_ms < 0 ? 0 : delay_ms;
-    }
-
-    Stats stats() const override {
-        Stats s;
-        s.connections = connections_.load();
-        s.jobs = jobs_.load();
-        s.bytes_in = bytes_in_.load();
-        s.bytes_out = bytes_out_.load();
-        return s;
-    }
-
-private:
-    struct Client {
-        std::unique_ptr<Connection> connection;
-        std::thread thread;
-        std::atomic<bool> done{false};
-    };
-
-    void accept_loop() {
-        while (!stopping_) {
-            std::unique_ptr<Connection> c = listener_->accept(poll_ms);
-            reap();
-            if (!c) continue;
-            ++connections_;
-            std::lock_guard lock(clients_mutex_);
-            clients_.emplace_back();
-            Client& client = clients_.back();
-            client.connection = std::move(c);
-            client.thread = std::thread([this, &client] {
-                serve(*client.connection);
-                client.done = true;
-            });
-        }
-    }
-
-    // Joins the threads of connections that have ended.
-    void reap() {
-        std::lock_guard lock(clients_mutex_);
-        for (auto it = clients_.begin(); it != clients_.end();) {
-            if (it->done) {
-                it->thread.join();
-                it = clients_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    std::pair<Fault, int> fault() {
-        std::lock_guard lock(fault_mutex_);
-        return {fault_, delay_ms_};
-    }
-
-    // Sleeps in small steps; false when stop() came meanwhile.
-    bool pause(int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            if (stopping_) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
-        }
-        return !stopping_;
-    }
-
-    bool send(Connection& c, const std::vector<uint8_t>& bytes) {
-        bytes_out_ += bytes.size();
-        return c.send_all(bytes.data(), bytes.size());
-    }
-
-    // Reads the next whole TPKT packet into frame: false when the connection ended, the
-    // simulator stops, or the peer sent a packet that cannot be framed.
-    bool next_frame(Connection& c, std::vector<uint8_t>& rx, std::vector<uint8_t>& frame) {
-        for (;;) {
-            if (rx.size() >= 1 && rx[0] != 0x03) return false;
-            if (rx.size() >= 4) {
-                const size_t len = static_cast<size_t>(rx[2]) << 8 | rx[3];
-                if (len < 7) return false;
-                if (rx.size() >= len) {
-                    frame.assign(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(len));
-                    rx.erase(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(len));
-                    return true;
-                }
-            }
-            if (stopping_) return false;
-            uint8_t buf[4096];
-            const long n = c.recv(buf, sizeof buf, poll_ms);
-            if (n < 0) return false;
-            bytes_in_ += static_cast<uint64_t>(n);
-            rx.insert(rx.end(), buf, buf + n);
-        }
-    }
-
-    void serve(Connection& c) {
-        std::vector<uint8_t> rx, frame, pdu;
-        if (!next_frame(c, rx, frame)) return;
-        bool accepted = false;
-        size_t tpdu = 128;
-        const bool refuse = fault().first == Fault::refuse_connection;
-        if (!send(c, answer_connection_request(frame.data(), frame.size(), config_, refuse, accepted, tpdu)) ||
-            !accepted) {
-            c.shutdown();
-            return;
-        }
-        Session session;
-        while (next_frame(c, rx, frame)) {
-            // COTP: LI, then the TPDU code; only DTs carry jobs.
-            if (frame.size() < 7 || frame[4] < 2 || frame[4] + 5u > frame.size()) return;
-            const uint8_t code = frame[5] & 0xF0;
-            if (code == 0x80 || code == 0xC0) return;  // DR or DC: the client leaves
-            if (code != 0xF0) continue;
-            const size_t payload = 5u + frame[4];
-            pdu.insert(pdu.end(), frame.begin() + static_cast<std::ptrdiff_t>(payload), frame.end());
-            if (pdu.size() > max_request) return;
-            if ((frame[6] & 0x80) == 0) continue;  // more DTs follow
-            std::vector<uint8_t> answer = answer_pdu(pdu.data(), pdu.size(), session, memory_, config_);
-            pdu.clear();
-            if (answer.empty()) continue;
-            ++jobs_;  // counted before the answer leaves, so a client that has it sees the count
-            if (!answer_with_fault(c, answer, tpdu)) return;
-        }
-    }
-
-    bool answer_with_fault(Connection& c, std::vector<uint8_t>& answer, size_t tpdu) {
-        const auto [f, delay] = fault();
-        switch (f) {
-        case Fault::none:
-        case Fault::refuse_connection:
-            return send(c, frame_pdu(answer, tpdu));
-        case Fault::no_answer:
-            return true;
-        case Fault::drop_link:
-            c.shutdown();
-            return false;
-        case Fault::late_answer:
-            return pause(delay) && send(c, frame_pdu(answer, tpdu));
-        case Fault::one_byte_at_a_time: {
-            const std::vector<uint8_t> bytes = frame_pdu(answer, tpdu);
-            for (uint8_t b : bytes) {
-                bytes_out_ += 1;
-                if (!c.send_all(&b, 1) || !pause(delay)) return false;
-            }
-            return true;
-        }
-        case Fault::wrong_pdu_reference: {
-            std::vector<uint8_t> wrong = answer;
-            wrong[4] ^= 0x5A;
-            wrong[5] ^= 0xA5;
-            const size_t header = wrong[1] == 0x07 ? 10 : 12;
-            const size_t param_len = static_cast<size_t>(wrong[6]) << 8 | wrong[7];
-            for (size_t i = header + param_len; i < wrong.size(); ++i) wrong[i] ^= 0xFF;
-            return send(c, frame_pdu(wrong, tpdu)) && send(c, frame_pdu(answer, tpdu));
-        }
-        case Fault::malformed_length: {
-            const size_t data_len = (static_cast<size_t>(answer[8]) << 8 | answer[9]) + 1;
-            answer[8] = static_cast<uint8_t>(data_len >> 8);
-            answer[9] = static_cast<uint8_t>(data_len);
-            return send(c, frame_pdu(answer, tpdu));
-        }
-        }
+  bool answer_with_fault(Connection& c, std::vector<uint8_t>& answer, size_t tpdu) {
+    const auto [f, delay] = fault();
+    switch (f) {
+      case Fault::none:
+      case Fault::refuse_connection:
+        return send(c, frame_pdu(answer, tpdu));
+      case Fault::no_answer:
+        return true;
+      case Fault::drop_link:
+        c.shutdown();
         return false;
+      case Fault::late_answer:
+        return pause(delay) && send(c, frame_pdu(answer, tpdu));
+      case Fault::one_byte_at_a_time: {
+        const std::vector<uint8_t> bytes = frame_pdu(answer, tpdu);
+        for (uint8_t b : bytes) {
+          bytes_out_ += 1;
+          if (!c.send_all(&b, 1) || !pause(delay)) return false;
+        }
+        return true;
+      }
+      case Fault::wrong_pdu_reference: {
+        std::vector<uint8_t> wrong = answer;
+        wrong[4] ^= 0x5A;
+        wrong[5] ^= 0xA5;
+        const size_t header = wrong[1] == 0x07 ? 10 : 12;
+        const size_t param_len = static_cast<size_t>(wrong[6]) << 8 | wrong[7];
+        for (size_t i = header + param_len; i < wrong.size(); ++i) wrong[i] ^= 0xFF;
+        return send(c, frame_pdu(wrong, tpdu)) && send(c, frame_pdu(answer, tpdu));
+      }
+      case Fault::malformed_length: {
+        const size_t data_len = (static_cast<size_t>(answer[8]) << 8 | answer[9]) + 1;
+        answer[8] = static_cast<uint8_t>(data_len >> 8);
+        answer[9] = static_cast<uint8_t>(data_len);
+        return send(c, frame_pdu(answer, tpdu));
+      }
     }
+    return false;
+  }
 
-    const Config config_;
-    PlcMemory memory_;
-    std::unique_ptr<Listener> listener_;
-    uint16_t port_ = 0;
-    std::thread acceptor_;
-    std::atomic<bool> stopping_{false};
-    std::mutex stop_mutex_;
-    bool stopped_ = false;
-    std::mutex clients_mutex_;
-    std::list<Client> clients_;
-    std::mutex fault_mutex_;
-    Fault fault_ = Fault::none;
-    int delay_ms_ = 0;
-    std::atomic<uint64_t> connections_{0}, jobs_{0}, bytes_in_{0}, bytes_out_{0};
+  const Config config_;
+  PlcMemory memory_;
+  std::unique_ptr<Listener> listener_;
+  uint16_t port_ = 0;
+  std::thread acceptor_;
+  std::atomic<bool> stopping_{false};
+  std::mutex stop_mutex_;
+  bool stopped_ = false;
+  std::mutex clients_mutex_;
+  std::list<Client> clients_;
+  std::mutex fault_mutex_;
+  Fault fault_ = Fault::none;
+  int delay_ms_ = 0;
+  std::atomic<uint64_t> connections_{0}, jobs_{0}, bytes_in_{0}, bytes_out_{0};
 };
 
 bool valid(const Config& config, std::string& error) {
-    if (config.pdu != 240 && config.pdu != 480 && config.pdu != 960) {
-        error = "the PDU size must be 240, 480 or 960";
-        return false;
+  if (config.pdu != 240 && config.pdu != 480 && config.pdu != 960) {
+    error = "the PDU size must be 240, 480 or 960";
+    return false;
+  }
+  if (config.max_items < 1 || config.max_items > 255) {
+    error = "the item limit must be 1 to 255";
+    return false;
+  }
+  if (config.timers < 0 || config.counters < 0 || config.timers > 65536 || config.counters > 65536) {
+    error = "timers and counters must number 0 to 65536";
+    return false;
+  }
+  std::set<int> seen;
+  for (const auto& [number, size] : config.dbs) {
+    if (number < 0 || number > 0xFFFF || !seen.insert(number).second) {
+      error = "data block numbers must be 0 to 65535, each once";
+      return false;
     }
-    if (config.max_items < 1 || config.max_items > 255) {
-        error = "the item limit must be 1 to 255";
-        return false;
+    if (size > 65536) {
+      error = "a data block holds at most 65536 bytes";
+      return false;
     }
-    if (config.timers < 0 || config.counters < 0 || config.timers > 65536 || config.counters > 65536) {
-        error = "timers and counters must number 0 to 65536";
-        return false;
-    }
-    std::set<int> seen;
-    for (const auto& [number, size] : config.dbs) {
-        if (number < 0 || number > 0xFFFF || !seen.insert(number).second) {
-            error = "data block numbers must be 0 to 65535, each once";
-            return false;
-        }
-        if (size > 65536) {
-            error = "a data block holds at most 65536 bytes";
-            return false;
-        }
-    }
-    if (config.order_code.size() > 20) {
-        error = "the order code has at most 20 characters";
-        return false;
-    }
-    return true;
+  }
+  if (config.order_code.size() > 20) {
+    error = "the order code has at most 20 characters";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::unique_ptr<Simulator> Simulator::start(const Config& config, std::string* error) {
-    std::string why;
-    if (!valid(config, why)) {
-        if (error) *error = why;
-        return nullptr;
-    }
-    std::unique_ptr<Listener> listener = Listener::open(config.address, config.port, why);
-    if (!listener) {
-        if (error) *error = why;
-        return nullptr;
-    }
-    return std::make_unique<SimulatorImpl>(config, std::move(listener));
+  std::string why;
+  if (!valid(config, why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  std::unique_ptr<Listener> listener = Listener::open(config.address, config.port, why);
+  if (!listener) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  return std::make_unique<SimulatorImpl>(config, std::move(listener));
 }
 
 }  // namespace s7sim

@@ -12,31 +12,31 @@
 namespace s7sim {
 
 class PlcMemory {
-public:
-    explicit PlcMemory(const Config& config);
+ public:
+  explicit PlcMemory(const Config& config);
 
-    // The bytes [offset, offset+n) of an area, or NULL with rc set (rc_no_object for an
-    // unknown area or data block, rc_invalid_address for a range outside it). Call with
-    // mutex() held.
-    uint8_t* locate(uint8_t area, uint16_t db, size_t offset, size_t n, uint8_t& rc);
+  // The bytes [offset, offset+n) of an area, or NULL with rc set (rc_no_object for an
+  // unknown area or data block, rc_invalid_address for a range outside it). Call with
+  // mutex() held.
+  uint8_t* locate(uint8_t area, uint16_t db, size_t offset, size_t n, uint8_t& rc);
 
-    bool write(Area area, int db, size_t offset, const void* data, size_t n);
-    bool read(Area area, int db, size_t offset, void* data, size_t n) const;
+  bool write(Area area, int db, size_t offset, const void* data, size_t n);
+  bool read(Area area, int db, size_t offset, void* data, size_t n) const;
 
-    std::mutex& mutex() const { return mutex_; }
+  std::mutex& mutex() const { return mutex_; }
 
-private:
-    std::vector<uint8_t>* find(uint8_t area, uint16_t db);
-    const std::vector<uint8_t>* find(uint8_t area, uint16_t db) const;
+ private:
+  std::vector<uint8_t>* find(uint8_t area, uint16_t db);
+  const std::vector<uint8_t>* find(uint8_t area, uint16_t db) const;
 
-    mutable std::mutex mutex_;
-    std::vector<uint8_t> inputs_, outputs_, flags_, timers_, counters_;
-    std::map<int, std::vector<uint8_t>> dbs_;
+  mutable std::mutex mutex_;
+  std::vector<uint8_t> inputs_, outputs_, flags_, timers_, counters_;
+  std::map<int, std::vector<uint8_t>> dbs_;
 };
 
 struct Session {
-    bool setup_done = false;
-    int pdu = 0;  // negotiated PDU size once setup is done
+  bool setup_done = false;
+  int pdu = 0;  // negotiated PDU size once setup is done
 };
 
 // The answer to one S7 PDU. Requests and answers over the negotiated PDU, and jobs with
@@ -48,8 +48,8 @@ std::vector<uint8_t> answer_pdu(const uint8_t* request, size_t n, Session& sessi
 // The answer to a COTP connection request frame (TPKT included): a CC, or a DR when
 // `refuse` is set, when rack and slot do not fit the configured ones, or when the frame is
 // not a valid CR. accepted tells which; tpdu_size the granted TPDU size.
-std::vector<uint8_t> answer_connection_request(const uint8_t* frame, size_t len, const Config& config,
-                                               bool refuse, bool& accepted, size_t& tpdu_size);
+std::vector<uint8_t> answer_connection_request(const uint8_t* frame, size_t len, const Config& config, bool refuse,
+                                               bool& accepted, size_t& tpdu_size);
 
 // An S7 PDU as TPKT/COTP DT frames no larger than tpdu_size each.
 std::vector<uint8_t> frame_pdu(const std::vector<uint8_t>& pdu, size_t tpdu_size);

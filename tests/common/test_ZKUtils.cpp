@@ -41,9 +41,9 @@ TEST(NumberText, Table) {
       {0.5L, 2, 0, "1"},
       {0.05L, 2, 1, "0.1"},
       {999999999999.5L, 0, 12, "1E12"},
-      {12.0L, 0, 1, "12"},          // precision below 2 counts as 2
+      {12.0L, 0, 1, "12"},                        // precision below 2 counts as 2
       {1.0L / 3.0L, 0, 30, "0.333333333333333"},  // above 18 counts as 15
-      {1.0L / 3.0L, 2, 30, "0.33"},  // fixed: above 18 gives 2 decimals
+      {1.0L / 3.0L, 2, 30, "0.33"},               // fixed: above 18 gives 2 decimals
       {1.0L / 3.0L, 2, 18, "0.333333333333333333"},
       {123.456L, 2, 18, "123.456000000000000000"},  // no more than 18 significant digits
       {1e17L, 2, 1, "100000000000000000.0"},

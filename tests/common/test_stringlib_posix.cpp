@@ -11,12 +11,19 @@ extern "C" __attribute__((visibility("default"))) const char* zk_string_lookup(s
     return s;
   }();
   switch (id) {
-    case test_strings::hello: return "Hello";
-    case test_strings::long_text: return long_text.c_str();
-    case test_strings::empty_text: return "";
-    case test_strings::text: return "Text ten";
-    case test_strings::caption: return "Caption eleven";
-    case test_strings::text_without_caption: return "Only text";
-    default: return nullptr;
+    case test_strings::hello:
+      return "Hello";
+    case test_strings::long_text:
+      return long_text.c_str();
+    case test_strings::empty_text:
+      return "";
+    case test_strings::text:
+      return "Text ten";
+    case test_strings::caption:
+      return "Caption eleven";
+    case test_strings::text_without_caption:
+      return "Only text";
+    default:
+      return nullptr;
   }
 }

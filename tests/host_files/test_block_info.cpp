@@ -36,8 +36,8 @@ TEST(PinRecord, CountsAndNamesAtTheirOffsets) {
   EXPECT_EQ(slot(2 + 82), "SPS; A; 0");
   EXPECT_EQ(slot(2052), "SPS; E; 0");
   EXPECT_EQ(slot(2093), "SPS; E; 1");
-  EXPECT_EQ(record[2 + 10], 0xAA);         // bytes after a name's zero are left alone
-  EXPECT_EQ(record[2 + 123], 0xAA);        // and so are the slots beyond the count
+  EXPECT_EQ(record[2 + 10], 0xAA);   // bytes after a name's zero are left alone
+  EXPECT_EQ(record[2 + 123], 0xAA);  // and so are the slots beyond the count
   EXPECT_EQ(record[2052 + 82], 0xAA);
 }
 

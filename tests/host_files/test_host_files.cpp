@@ -17,7 +17,8 @@ namespace {
 constexpr std::int32_t block = 7;
 
 // SPS with input bytes 0..3 and data block 10 with bytes 0 and 4.
-const Lines small_tree = {"SPS", "\tE", "\t\t0", "\t\t1", "\t\t2", "\t\t3", "\tA", "\tDB", "\t\t10", "\t\t\t0", "\t\t\t4"};
+const Lines small_tree = {"SPS", "\tE",  "\t\t0",  "\t\t1",   "\t\t2",  "\t\t3",
+                          "\tA", "\tDB", "\t\t10", "\t\t\t0", "\t\t\t4"};
 
 TEST(SystemFile, ABlockWithoutChannelsGivesThreeLines) {
   Card card("empty_block", small_tree);
@@ -26,9 +27,8 @@ TEST(SystemFile, ABlockWithoutChannelsGivesThreeLines) {
 }
 
 TEST(SystemFile, RoundTripThroughAFreshCardRestoresTheAssignment) {
-  const Lines section = {"Inputs=2",       "SPS; E; 1",       "256", "0",
-                         "SPS; DB; 10; 4", "1793",            "1.5", "Outputs=1",
-                         "SPS; E; 0",      "-2147483647",     "-0.25"};
+  const Lines section = {"Inputs=2", "SPS; E; 1", "256",       "0",           "SPS; DB; 10; 4", "1793",
+                         "1.5",      "Outputs=1", "SPS; E; 0", "-2147483647", "-0.25"};
   Lines written;
   {
     Card card("round_trip", small_tree);
@@ -46,8 +46,8 @@ TEST(SystemFile, RoundTripThroughAFreshCardRestoresTheAssignment) {
 }
 
 TEST(SystemFile, EndOfRunValuesBeyondTheRangeOfADoubleReadBack) {
-  const Lines section = {"Inputs=0", "Outputs=3", "SPS; E; 0", "1", "1E400", "SPS; E; 1", "1", "-1.23456789012E-4000",
-                         "SPS; E; 2", "1", "0.1"};
+  const Lines section = {"Inputs=0",  "Outputs=3", "SPS; E; 0", "1", "1E400", "SPS; E; 1", "1", "-1.23456789012E-4000",
+                         "SPS; E; 2", "1",         "0.1"};
   Card card("extended_values", small_tree);
   feed_lines(card.handle, block, section);
   Lines expected = section;
@@ -139,8 +139,7 @@ TEST(SystemFile, MalformedSectionsAssignNothingFromLinesThatAreNotThere) {
       {"count no integer", {"Inputs=two", "SPS; E; 0", "0", "0", "Outputs=0"}, {}},
       {"negative count", {"Inputs=-3", "SPS; E; 0", "0", "0", "Outputs=0"}, {}},
       {"count beyond the lines", {"Inputs=2147483647", "SPS; E; 0", "0", "0", "SPS; E; 1", "0"}, {"SPS; E; 0"}},
-      {"options no integer", {"Inputs=2", "SPS; E; 0", "1.5", "0", "SPS; E; 1", "0", "0", "Outputs=0"},
-       {"SPS; E; 1"}},
+      {"options no integer", {"Inputs=2", "SPS; E; 0", "1.5", "0", "SPS; E; 1", "0", "0", "Outputs=0"}, {"SPS; E; 1"}},
       {"value no number", {"Inputs=2", "SPS; E; 0", "0", "1,5", "SPS; E; 1", "0", "7", "Outputs=0"}, {"SPS; E; 1"}},
       {"key in other letters", {"INPUTS=1", "SPS; E; 3", "$100", " 2.5 ", "outputs=0"}, {"SPS; E; 3"}},
   };
@@ -177,11 +176,10 @@ TEST(SystemFile, AtMostFiftyChannelsPerDirection) {
 
 TEST(DocumentationLines, NameTheChannelsInPositionOrder) {
   Card card("doc", small_tree);
-  feed_lines(card.handle, block, {"Inputs=1", "SPS; DB; 10; 0", "0", "0", "Outputs=2", "SPS; E; 1", "0", "0",
-                                  "SPS; E; 0", "0", "0"});
-  EXPECT_EQ(read_lines(card.handle, block, true),
-            (Lines{"Inputs\\~=\\~1\\par", "  SPS; DB; 10; 0", "\\par Outputs\\~=\\~2\\par", "  SPS; E; 1",
-                   "  SPS; E; 0"}));
+  feed_lines(card.handle, block,
+             {"Inputs=1", "SPS; DB; 10; 0", "0", "0", "Outputs=2", "SPS; E; 1", "0", "0", "SPS; E; 0", "0", "0"});
+  EXPECT_EQ(read_lines(card.handle, block, true), (Lines{"Inputs\\~=\\~1\\par", "  SPS; DB; 10; 0",
+                                                         "\\par Outputs\\~=\\~2\\par", "  SPS; E; 1", "  SPS; E; 0"}));
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ class Bytes {
   std::uint32_t u16(std::size_t off) const { return need(off, 2), data_[off] | (data_[off + 1] << 8); }
   std::uint32_t u32(std::size_t off) const {
     need(off, 4);
-    return data_[off] | (data_[off + 1] << 8) | (data_[off + 2] << 16) | (static_cast<std::uint32_t>(data_[off + 3]) << 24);
+    return data_[off] | (data_[off + 1] << 8) | (data_[off + 2] << 16) |
+           (static_cast<std::uint32_t>(data_[off + 3]) << 24);
   }
   std::string text(std::size_t off) const {
     need(off, 1);

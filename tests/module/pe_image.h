@@ -7,7 +7,7 @@
 
 struct PeImage {
   std::map<std::string, std::uint32_t> exports_by_name;  // name -> ordinal
-  std::uint32_t export_count = 0;                      // entries of the export address table
+  std::uint32_t export_count = 0;                        // entries of the export address table
   std::string export_dll_name;
   std::vector<std::string> imported_dlls;
 };

@@ -12,7 +12,7 @@ TEST(ModuleStart, ReadsTheProductSettingsWhenTheModuleLoads) {
   regfix::set_text("Default Float Notation", "2");
   regfix::set_text("Default Float Precision", "3");
   DriverModule& driver = cardfix::driver();  // loads the module now
-  regfix::remove_product_key();               // read once, at load: later changes do not count
+  regfix::remove_product_key();              // read once, at load: later changes do not count
 
   std::string path = cardfix::host_path_with_tree("startup", {"SPS", "\tE", "\t\t0"});
   ZKCardHandle card = nullptr;
