@@ -57,3 +57,27 @@ function(zk_add_benchmark)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE zk_options ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# zk_add_test_string_library(TARGET t DIR folder POSIX source.cpp RC strings.rc)
+# A string library named ZKSTRING7.DLL in a folder of its own, so that only the tests that
+# want it find it: a resource-only DLL built with windres on Windows, a shared object
+# exporting zk_string_lookup on POSIX.
+function(zk_add_test_string_library)
+  cmake_parse_arguments(S "" "TARGET;DIR;POSIX;RC" "" ${ARGN})
+  if(ZK_WIN32)
+    get_filename_component(rc ${S_RC} ABSOLUTE)
+    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${S_TARGET}.o)
+    add_custom_command(OUTPUT ${S_DIR}/ZKSTRING7.DLL
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${S_DIR}
+      COMMAND ${CMAKE_RC_COMPILER} -c 65001 -O coff -i ${rc} -o ${obj}
+      COMMAND ${CMAKE_C_COMPILER} -shared -nostdlib -Wl,-e,0 -o ${S_DIR}/ZKSTRING7.DLL ${obj}
+      DEPENDS ${rc}
+      VERBATIM)
+    add_custom_target(${S_TARGET} ALL DEPENDS ${S_DIR}/ZKSTRING7.DLL)
+  else()
+    add_library(${S_TARGET} SHARED ${S_POSIX})
+    target_link_libraries(${S_TARGET} PRIVATE zk_options)
+    set_target_properties(${S_TARGET} PROPERTIES PREFIX "" OUTPUT_NAME ZKSTRING7 SUFFIX ".DLL"
+      LIBRARY_OUTPUT_DIRECTORY ${S_DIR})
+  endif()
+endfunction()
