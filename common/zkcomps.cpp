@@ -246,8 +246,10 @@ void TRealEdit::SetValue(long double V) {
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
-  std::string text = upper == "DEFAULT" ? FloatToStrDefault(V) : ::Format(Format, {V});
-  SetText(NoBlanks ? trim_blanks(text) : text);
+  // The formatted text goes in first and is trimmed in place afterwards (two changes of the
+  // text when the format pads it).
+  SetText(upper == "DEFAULT" ? FloatToStrDefault(V) : ::Format(Format, {V}));
+  if (NoBlanks) SetText(trim_blanks(Text()));
 }
 
 int TRealEdit::CheckValue() const { return check(Text(), MinValue, MaxValue, IsZeroAllowed); }

@@ -267,6 +267,26 @@ TEST_F(Edits, ValueIsWrittenInTheFormat) {
   EXPECT_EQ(real->StoredValue, 1.5);
 }
 
+// The integer edit trims before writing its text; the real edit writes the formatted text
+// and then trims it in place, so a padding format changes its text twice.
+TEST_F(Edits, TheTextChangesOnceOrTwiceAsTheFormatIsTrimmed) {
+  std::vector<std::string> changes;
+  auto record = [&](TObject* sender) { changes.push_back(dynamic_cast<TCustomEdit*>(sender)->Text()); };
+  auto* integer = make_edit<TIntegerEdit>(0, 0);
+  auto* real = make_edit<TRealEdit>(0, 0);
+  integer->OnChange = real->OnChange = record;
+
+  integer->SetValue(5);
+  EXPECT_EQ(changes, (std::vector<std::string>{"5"}));
+  changes.clear();
+  real->SetValue(2.5);
+  EXPECT_EQ(changes, (std::vector<std::string>{"             2.5", "2.5"}));
+  changes.clear();
+  real->Format = "default";
+  real->SetValue(-1.25);
+  EXPECT_EQ(changes, (std::vector<std::string>{"-1.25"}));
+}
+
 TEST_F(Edits, RangeBoxWithoutTheStringLibrary) {
   ASSERT_EQ(StringLibHandle, nullptr);
   auto* mpi = make_edit<TIntegerEdit>(0, 100000);
