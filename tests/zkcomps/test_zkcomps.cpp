@@ -1,6 +1,7 @@
 // The numeric edits without the string library, driven as a user drives them.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 #include "common/ZKString.h"
@@ -34,6 +35,27 @@ TEST(EditNumberReading, FollowsTheEditSyntax) {
       EXPECT_EQ(*v, c.value) << '"' << c.text << '"';
     }
   }
+}
+
+// A host may have set a C library locale whose decimal point is ",": the reading still takes
+// ".", and only ".".
+TEST(EditNumberReading, TakesThePointWhateverTheLocale) {
+  const char* comma_locale = nullptr;
+  for (const char* name : {"German_Germany.1252", "de_DE.UTF-8", "de_DE"}) {
+    if (std::setlocale(LC_NUMERIC, name)) {
+      comma_locale = name;
+      break;
+    }
+  }
+  if (!comma_locale) GTEST_SKIP() << "no locale with a decimal comma here";
+  const bool comma = std::localeconv()->decimal_point[0] == ',';
+  const std::optional<long double> point = read_edit_number("1.5"), decimal_comma = read_edit_number("1,5");
+  const std::optional<long double> exponent = read_edit_number("-2.25e1");
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_TRUE(comma) << comma_locale;
+  EXPECT_EQ(point, 1.5L);
+  EXPECT_EQ(decimal_comma, std::nullopt);
+  EXPECT_EQ(exponent, -22.5L);
 }
 
 // Each typed key goes through the filter: refused keys never reach the field or OnKeyPress.
