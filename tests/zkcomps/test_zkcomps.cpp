@@ -152,6 +152,24 @@ TEST_F(Edits, LeavingWithARejectedTextRestoresTheNumberAndKeepsTheFocus) {
   }
 }
 
+// An OnExit handler that hides or disables the field: a rejected text is still restored and
+// reported, but the focus goes on, as the field can no longer take it.
+TEST_F(Edits, ARejectionLetsTheFocusGoWhenTheFieldCanNoLongerTakeIt) {
+  for (const bool hide : {true, false}) {
+    auto* edit = make_edit<TRealEdit>(1, 10);
+    edit->SetValue(4);
+    edit->OnExit = [&](TObject*) { hide ? edit->SetVisible(false) : edit->SetEnabled(false); };
+    paste_over(*edit, "20");
+    const std::size_t before = boxes().size();
+    EXPECT_TRUE(leave()) << hide;
+    EXPECT_TRUE(other->Focused()) << hide;
+    EXPECT_EQ(edit->Text(), "4") << hide;
+    ASSERT_EQ(boxes().size(), before + 1) << hide;
+    EXPECT_EQ(boxes().back().text, "Zahlenwert zu gro\xDF") << hide;
+    delete edit;
+  }
+}
+
 TEST_F(Edits, TheBoxWaitsForTheLoopAndIsLostWithItsWindow) {
   auto* edit = make_edit<TIntegerEdit>(1, 65535);
   edit->SetValue(5);
