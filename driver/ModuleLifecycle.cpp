@@ -2,7 +2,7 @@
 
 #include "common/ZKConfig.h"
 #include "common/ZKString.h"
-#include "common/zkcomps.h"
+#include "numedits/zkcomps.h"
 #include "vcl/Translation.h"
 #include "vcl/WidgetLayer.h"
 #include "platform/message_box.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/zkcomps.h"
+#include "numedits/zkcomps.h"
 #include "driver/ModuleLifecycle.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"

@@ -1,4 +1,4 @@
-#include "common/zkcomps.h"
+#include "numedits/zkcomps.h"
 
 #include <clocale>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/zkcomps.h"
+#include "numedits/zkcomps.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/Forms.h"
 #include "vcl/UserInput.h"
