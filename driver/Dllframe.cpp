@@ -1,24 +1,15 @@
 // The exported host interface. Every export runs its card operation behind a guard: no
-// exception ever reaches the host.
+// exception ever reaches the host. The module's load and unload steps run from its entry
+// point (ModuleEntry_win32.cpp or ModuleEntry_posix.cpp, chosen by the build); a test that
+// links these exports in-process runs them itself.
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "driver/Hw_Card.h"
-#include "driver/ModuleLifecycle.h"
 #include "driver/zks7drv.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-
-#if defined(ZK_WIN32)
-#include <windows.h>
-#endif
-
-#if defined(ZK_WIN32)
-// The host passes an extended value as three 32-bit argument words: ten bytes of the value
-// and two that are ignored. The stdcall exports must take the same room.
-static_assert(sizeof(long double) == 12, "an extended argument takes three 32-bit words");
-#endif
 
 namespace {
 
@@ -140,15 +131,3 @@ void ZK_DRCALL DR_EndSim(ZKCardHandle Card, std::int32_t Block) {
 }
 
 }  // extern "C"
-
-// Load and unload of the module.
-#if defined(ZK_WIN32)
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) module_start();
-  if (reason == DLL_PROCESS_DETACH) module_stop();
-  return TRUE;
-}
-#else
-__attribute__((constructor)) static void zk_module_load() { module_start(); }
-__attribute__((destructor)) static void zk_module_unload() { module_stop(); }
-#endif

@@ -5,11 +5,9 @@
 
 namespace platform {
 
-#if defined(ZK_WIN32)
-inline constexpr char path_separator = '\\';
-#else
-inline constexpr char path_separator = '/';
-#endif
+// "\" on Windows, "/" on POSIX (defined in files_win32.cpp and files_posix.cpp; constant
+// initialised, so other files' static objects may use it).
+extern const char path_separator;
 
 // The shell folder id of the current user's local application-data folder.
 inline constexpr int csidl_local_appdata = 28;

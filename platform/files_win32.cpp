@@ -5,6 +5,13 @@
 
 namespace platform {
 
+constinit const char path_separator = '\\';
+
+std::string file_name_part(std::string_view path) {
+  const std::size_t pos = path.find_last_of("\\:");
+  return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
 std::string temp_folder() {
   char buf[1001] = {};
   DWORD n = GetTempPathA(1000, buf);

@@ -1,5 +1,6 @@
 // Registry below HKEY_CURRENT_USER: the little the product-wide settings need.
-// Key paths use "\" between key names, e.g. "Software\\Dalvenwerk\\Zenkaro 7".
+// Key paths use "\" between key names, e.g. "Software\\Dalvenwerk\\Zenkaro 7". The POSIX
+// stand-in is an in-memory registry that tests fill (registry_posix.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -15,16 +16,5 @@ bool registry_create_key(const std::string& path);
 // (REG_SZ or REG_EXPAND_SZ; expandable texts come back unexpanded). An existing empty text
 // gives an empty string.
 std::optional<std::string> registry_read_text(const std::string& path, const std::string& name);
-
-#if defined(ZK_POSIX)
-// The POSIX stand-in is an in-memory registry that starts empty; tests fill it.
-void registry_posix_clear();
-void registry_posix_set_text(const std::string& path, const std::string& name, const std::string& text);
-// A value of a non-text type (a number, raw bytes).
-void registry_posix_set_other(const std::string& path, const std::string& name);
-bool registry_posix_key_exists(const std::string& path);
-// Makes registry_create_key fail, as a registry that refuses access would.
-void registry_posix_fail_create(bool fail);
-#endif
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/registry_posix.h"
 
 #include <map>
 #include <mutex>

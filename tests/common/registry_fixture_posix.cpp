@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/registry_posix.h"
 #include "registry_fixture.h"
 
 namespace regfix {

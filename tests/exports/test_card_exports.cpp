@@ -96,11 +96,7 @@ class CardExports : public testing::Test {
 };
 
 TEST(Exports, DisplayNameNamesTheLoadedFile) {
-#if defined(ZK_WIN32)
-  const std::string expected = "S7-driver [ZKS7DRV.dll]";
-#else
-  const std::string expected = "S7-driver [ZKS7DRV.so]";
-#endif
+  const std::string expected = "S7-driver [" ZK_DRIVER_FILE_NAME "]";
   for (int call = 0; call < 2; ++call) {
     char name[300];
     std::memset(name, 'x', sizeof name);
