@@ -20,6 +20,8 @@ inline constexpr int ProfibusSpeedCount = 7;
 
 // Index = TConfigInfo::Connectiontype; Value = the layer's protocol number.
 extern const ProtoStringValue ConnectionTypes[ConnectionTypeCount];
+// The indices of ConnectionTypes: the values of TConfigInfo::Connectiontype.
+enum : std::int32_t { ctMPI = 0, ctMPI2 = 1, ctMPI3 = 2, ctPPI = 3, ctISOTCP = 4, ctS7Online = 5 };
 // Index = TConfigInfo::ProfibusSpeedIndex; Value = the layer's speed number. Not in
 // ascending order of speed.
 extern const ProtoStringValue ProfibusSpeeds[ProfibusSpeedCount];

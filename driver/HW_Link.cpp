@@ -14,8 +14,6 @@
 
 namespace {
 
-enum : std::int32_t { ctMPI = 0, ctMPI2 = 1, ctMPI3 = 2, ctPPI = 3, ctISOTCP = 4, ctS7Online = 5 };
-
 void real_close_wait(unsigned milliseconds) { platform::sleep_ms(milliseconds); }
 LinkCloseWait close_wait = real_close_wait;
 

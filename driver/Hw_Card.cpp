@@ -25,10 +25,26 @@ std::string card_file_path(std::string_view HostPath) {
 
 std::string config_file_path(std::string_view CardPath) { return change_file_ext(CardPath, ".CFG"); }
 
-namespace {
+TStringList config_file_lines(const TConfigInfo& Settings, const TStringList& Tree) {
+  TStringList lines;
+  Settings.SaveTo(lines);
+  lines.push_back(ConfigTreeStart);
+  lines.insert(lines.end(), Tree.begin(), Tree.end());
+  lines.push_back(std::string());
+  lines.push_back(ConfigTreeEnd);
+  return lines;
+}
 
-constexpr const char* tree_start = ">ChT<";
-constexpr const char* tree_end = ">EOT<";
+TStringList config_tree_lines(const TStringList& Lines) {
+  TStringList tree;
+  std::size_t i = 0;
+  while (i < Lines.size() && !same_text(Lines[i], ConfigTreeStart)) ++i;
+  if (i == Lines.size()) return tree;
+  for (++i; i < Lines.size() && Lines[i] != ConfigTreeEnd; ++i) tree.push_back(Lines[i]);
+  return tree;
+}
+
+namespace {
 
 // The whole content of a file; false when it cannot be opened or read to its end.
 bool read_file(const std::string& path, std::string& content) {
@@ -83,21 +99,11 @@ void TCard::LoadConfig() {
   }
   Lines = split_text_lines(content);
   ConfigInfo.LoadFrom(Lines);
-
-  TreeText.clear();
-  std::size_t i = 0;
-  while (i < Lines.size() && !same_text(Lines[i], tree_start)) ++i;
-  if (i == Lines.size()) return;
-  for (++i; i < Lines.size() && Lines[i] != tree_end; ++i) TreeText.push_back(Lines[i]);
+  TreeText = config_tree_lines(Lines);
 }
 
 bool TCard::SaveConfig() {
-  Lines.clear();
-  ConfigInfo.SaveTo(Lines);
-  Lines.push_back(tree_start);
-  Lines.insert(Lines.end(), TreeText.begin(), TreeText.end());
-  Lines.push_back(std::string());
-  Lines.push_back(tree_end);
+  Lines = config_file_lines(ConfigInfo, TreeText);
   if (write_file(ConfigInfo.FileName, join_lines_crlf(Lines))) return true;
 
   platform::MessageBoxRequest box;

@@ -42,6 +42,17 @@ std::string card_file_path(std::string_view HostPath, const std::string& LocalAp
 // The configuration file of a card created with CardPath: its extension replaced by ".CFG".
 std::string config_file_path(std::string_view CardPath);
 
+// The lines that open and close the channel tree in a configuration file.
+inline constexpr const char* ConfigTreeStart = ">ChT<";
+inline constexpr const char* ConfigTreeEnd = ">EOT<";
+// The lines of a configuration file: the key lines of Settings, ConfigTreeStart, the tree
+// lines, an empty line and ConfigTreeEnd.
+TStringList config_file_lines(const TConfigInfo& Settings, const TStringList& Tree);
+// The tree lines of a configuration file's lines: those after the first ConfigTreeStart line
+// (letter case ignored) up to the first ConfigTreeEnd line or the end, the empty line before
+// ConfigTreeEnd included; none without a ConfigTreeStart line.
+TStringList config_tree_lines(const TStringList& Lines);
+
 class TCard : public TCardIF {
  public:
   // A card for Path (see card_file_path): settings and tree from the configuration file

@@ -8,17 +8,19 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "common/Extended.h"
 #include "common/IntText.h"
+#include "common/TreeText.h"
 #include "driver/HW_ConfigInfo.h"
 #include "driver/Hw_Card.h"
 #include "s7sim/s7sim.h"
 
 namespace {
 
-constexpr int MaxPins = 50;
-constexpr int IsoOverTcp = 4;
+// The pins a block has at the most: as many as the host's pin record names.
+constexpr int MaxPins = static_cast<int>(std::extent_v<decltype(ZKBlockPins::InNames)>);
 
 struct RunOptions {
   std::string host_path;
@@ -115,36 +117,16 @@ std::optional<std::string> read_bytes(const std::string& path) {
   return all.str();
 }
 
-// Lines ended by CR LF, a lone CR or a lone LF.
-TStringList split_lines(const std::string& text) {
-  TStringList lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-// The tree lines of a configuration file, without the empty lines that end it.
+// The tree lines of a configuration file, without the empty lines that end it (writing the
+// file adds one again).
 TStringList tree_lines(const TStringList& lines) {
-  TStringList tree;
-  std::size_t i = 0;
-  while (i < lines.size() && !same_text(lines[i], ">ChT<")) ++i;
-  for (++i; i < lines.size() && lines[i] != ">EOT<"; ++i) tree.push_back(lines[i]);
+  TStringList tree = config_tree_lines(lines);
   while (!tree.empty() && tree.back().empty()) tree.pop_back();
   return tree;
 }
@@ -224,7 +206,7 @@ int cmd_run(DriverModule& driver, const std::vector<std::string>& args) {
   const std::string card_config = config_file_path(card_file_path(o.host_path));
   const std::string beside = change_file_ext(o.host_path, ".CFG");
   const std::string source = file_exists(beside) ? beside : card_config;
-  const TStringList source_lines = split_lines(read_bytes(source).value_or(""));
+  const TStringList source_lines = split_text_lines(read_bytes(source).value_or(""));
   TConfigInfo settings(card_config);
   settings.LoadFrom(source_lines);
   const TStringList tree = tree_lines(source_lines);
@@ -236,7 +218,7 @@ int cmd_run(DriverModule& driver, const std::vector<std::string>& args) {
     if (colon == std::string::npos) throw std::runtime_error("run: --plc HOST:PORT");
     plc_host = o.plc.substr(0, colon);
     plc_port = o.plc.substr(colon + 1);
-  } else if (settings.Connectiontype == IsoOverTcp) {
+  } else if (settings.Connectiontype == ctISOTCP) {
     sim = start_simulator(tree);
     plc_host = "127.0.0.1";
     plc_port = std::to_string(sim->port());
@@ -246,19 +228,11 @@ int cmd_run(DriverModule& driver, const std::vector<std::string>& args) {
     if (!plc_host.empty()) {
       const std::optional<std::int32_t> port = parse_int(plc_port);
       if (!port) throw std::runtime_error("run: --plc HOST:PORT needs a port number");
-      settings.Connectiontype = IsoOverTcp;
+      settings.Connectiontype = ctISOTCP;
       settings.IPAddress = plc_host;
       settings.IPPort = *port;
     }
-    TStringList lines;
-    settings.SaveTo(lines);
-    lines.push_back(">ChT<");
-    lines.insert(lines.end(), tree.begin(), tree.end());
-    lines.push_back("");
-    lines.push_back(">EOT<");
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    config_in_place = std::make_unique<ConfigForRun>(card_config, bytes);
+    config_in_place = std::make_unique<ConfigForRun>(card_config, join_lines_crlf(config_file_lines(settings, tree)));
   }
   if (sim) std::fprintf(stderr, "zkhost: embedded simulator on 127.0.0.1:%s\n", plc_port.c_str());
 
@@ -273,9 +247,9 @@ int cmd_run(DriverModule& driver, const std::vector<std::string>& args) {
   if (!o.sysfile.empty()) {
     const std::optional<std::string> text = read_bytes(o.sysfile);
     if (!text) throw std::runtime_error("cannot read " + o.sysfile);
-    section = split_lines(*text);
+    section = split_text_lines(*text);
   } else if (const std::optional<std::string> text = read_bytes(o.host_path)) {
-    const TStringList lines = split_lines(*text);
+    const TStringList lines = split_text_lines(*text);
     for (const std::string& line : lines) {
       if (line.find("END_OF_HARDWARE_PARAMS") != std::string::npos) {
         section = lines;

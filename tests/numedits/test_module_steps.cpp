@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "numedits/zkcomps.h"
 #include "driver/ModuleLifecycle.h"
+#include "numedits/zkcomps.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 #include "vcl/Translation.h"
