@@ -6,17 +6,10 @@
 #include <string>
 
 #include "nodave/os_io.h"
+#include "platform/winsock_win32.h"
 
 namespace nodave {
 namespace {
-
-bool winsock_ready() {
-  static const bool ready = [] {
-    WSADATA data;
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  return ready;
-}
 
 long remaining_ms(Deadline deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -107,7 +100,7 @@ class SocketStream final : public Stream {
 }  // namespace
 
 daveHandle open_tcp(const char* host, int port, int timeout_ms) {
-  if (host == nullptr || port < 1 || port > 65535 || !winsock_ready()) return -1;
+  if (host == nullptr || port < 1 || port > 65535 || !platform::winsock_ready()) return -1;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

@@ -105,15 +105,6 @@ void show_range_box(TWinControl& edit, bool has_range, const std::string& low, c
   message_box_owned(owner, text, caption, platform::mb_iconwarning);
 }
 
-// The key filter shared by both controls.
-bool filter_key(char& key, bool valid, bool beep) {
-  if (!valid) {
-    key = 0;
-    if (beep) platform::message_beep();
-  }
-  return key != 0;
-}
-
 }  // namespace
 
 std::optional<long double> read_edit_number(std::string_view text) {
@@ -157,9 +148,56 @@ std::optional<long double> read_edit_number(std::string_view text) {
   return std::strtold(number.c_str(), nullptr);
 }
 
+// ---- TNumericEdit
+
+bool TNumericEdit::ValidateOnExit() {
+  if (ReadOnly) return true;
+  const int code = CheckValue();
+  if (code > 0) {
+    PostMessage(Handle(), WM_VALUEERROR, 0, code);
+    ShowStoredValue();
+    // A control hidden or disabled meanwhile cannot take the focus back; it keeps the
+    // restored number.
+    if (CanFocus()) SetFocus();
+    return false;
+  }
+  StoreTextValue();
+  return true;
+}
+
+// A key that cannot belong to the number is dropped (with the default beep).
+void TNumericEdit::KeyPress(char& Key) {
+  if (!IsValidChar(Key)) {
+    Key = 0;
+    if (Beep) platform::message_beep();
+    return;
+  }
+  TEdit::KeyPress(Key);
+}
+
+void TNumericEdit::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case cm_exit:
+      CMExit(Message);
+      return;
+    case WM_VALUEERROR:
+      WMValueError(Message);
+      return;
+    default:
+      TEdit::WndProc(Message);
+  }
+}
+
+void TNumericEdit::CMExit(TMessage& Message) {
+  TEdit::WndProc(Message);
+  ValidateOnExit();
+}
+
+void TNumericEdit::WMValueError(TMessage& Message) { show_check_message(Message.LParam); }
+
 // ---- TIntegerEdit
 
-TIntegerEdit::TIntegerEdit(TComponent* AOwner) : TEdit(AOwner) {
+TIntegerEdit::TIntegerEdit(TComponent* AOwner) : TNumericEdit(AOwner) {
   TEdit::SetText("0");
   OnMouseDown = bind_method(this, &TIntegerEdit::RangeMouseDown);
 }
@@ -179,46 +217,7 @@ void TIntegerEdit::SetValue(std::int32_t V) {
 
 int TIntegerEdit::CheckValue() const { return check(Text(), MinValue, MaxValue, IsZeroAllowed); }
 
-bool TIntegerEdit::ValidateOnExit() {
-  if (ReadOnly) return true;
-  const int code = CheckValue();
-  if (code > 0) {
-    PostMessage(Handle(), WM_VALUEERROR, 0, code);
-    SetValue(StoredValue);
-    // A control hidden or disabled meanwhile cannot take the focus back; it keeps the
-    // restored number.
-    if (CanFocus()) SetFocus();
-    return false;
-  }
-  StoredValue = GetValue();
-  return true;
-}
-
 bool TIntegerEdit::IsValidChar(char Key) const { return Key == 8 || Key == '+' || Key == '-' || is_digit(Key); }
-
-void TIntegerEdit::KeyPress(char& Key) {
-  if (filter_key(Key, IsValidChar(Key), Beep)) TEdit::KeyPress(Key);
-}
-
-void TIntegerEdit::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case cm_exit:
-      CMExit(Message);
-      return;
-    case WM_VALUEERROR:
-      WMValueError(Message);
-      return;
-    default:
-      TEdit::WndProc(Message);
-  }
-}
-
-void TIntegerEdit::CMExit(TMessage& Message) {
-  TEdit::WndProc(Message);
-  ValidateOnExit();
-}
-
-void TIntegerEdit::WMValueError(TMessage& Message) { show_check_message(Message.LParam); }
 
 void TIntegerEdit::RangeMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   if (Button != mbRight || ReadOnly || Tag < 0) return;
@@ -228,7 +227,7 @@ void TIntegerEdit::RangeMouseDown(TObject*, TMouseButton Button, TShiftState, in
 
 // ---- TRealEdit
 
-TRealEdit::TRealEdit(TComponent* AOwner) : TEdit(AOwner) {
+TRealEdit::TRealEdit(TComponent* AOwner) : TNumericEdit(AOwner) {
   TEdit::SetText("0.00");
   OnMouseDown = bind_method(this, &TRealEdit::PopupMouseDown);
 }
@@ -254,49 +253,12 @@ void TRealEdit::SetValue(long double V) {
 
 int TRealEdit::CheckValue() const { return check(Text(), MinValue, MaxValue, IsZeroAllowed); }
 
-bool TRealEdit::ValidateOnExit() {
-  if (ReadOnly) return true;
-  const int code = CheckValue();
-  if (code > 0) {
-    PostMessage(Handle(), WM_VALUEERROR, 0, code);
-    SetValue(StoredValue);
-    if (CanFocus()) SetFocus();
-    return false;
-  }
-  StoredValue = GetValue();
-  return true;
-}
-
 bool TRealEdit::IsValidChar(char Key) const {
   return Key == 8 || Key == '+' || Key == '-' || is_digit(Key) || Key == '.' || Key == 'E' || Key == 'e';
 }
 
-void TRealEdit::KeyPress(char& Key) {
-  if (filter_key(Key, IsValidChar(Key), Beep)) TEdit::KeyPress(Key);
-}
-
-void TRealEdit::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case cm_exit:
-      CMExit(Message);
-      return;
-    case WM_VALUEERROR:
-      WMValueError(Message);
-      return;
-    default:
-      TEdit::WndProc(Message);
-  }
-}
-
-void TRealEdit::CMExit(TMessage& Message) {
-  TEdit::WndProc(Message);
-  ValidateOnExit();
-}
-
-void TRealEdit::WMValueError(TMessage& Message) { show_check_message(Message.LParam); }
-
 void TRealEdit::Loaded() {
-  TEdit::Loaded();
+  TNumericEdit::Loaded();
   if (Tag >= 0 && !ReadOnly) create_menu();
 }
 

@@ -35,7 +35,36 @@ void DoneNumericEdits();
 // point or an exponent stands in it. nullopt when the text is no such number.
 std::optional<long double> read_edit_number(std::string_view text);
 
-class TIntegerEdit : public TEdit {
+// What both numeric edits do alike: the key filter, the check on leaving the field and the
+// message box of a rejected text once its posted WM_VALUEERROR arrives. Each edit says which
+// keys it takes, how its text is checked, and how its number is stored and shown again.
+class TNumericEdit : public TEdit {
+ public:
+  bool IsZeroAllowed = true;
+  bool NoBlanks = true;
+  bool Beep = true;
+
+  // The check code of the text: 0 accepted, 1 no number, 2 above MaxValue, 3 below
+  // MinValue, 4 zero while not allowed. Changes nothing.
+  virtual int CheckValue() const = 0;
+  // The check on leaving the field: a rejected text posts WM_VALUEERROR, shows the last
+  // accepted number again and takes the focus back. True when accepted or read-only.
+  bool ValidateOnExit();
+  virtual bool IsValidChar(char Key) const = 0;
+
+ protected:
+  explicit TNumericEdit(TComponent* AOwner) : TEdit(AOwner) {}
+  void KeyPress(char& Key) override;
+  void WndProc(TMessage& Message) override;
+  void CMExit(TMessage& Message);
+  void WMValueError(TMessage& Message);
+  // Shows the last accepted number again.
+  virtual void ShowStoredValue() = 0;
+  // Takes the number of the accepted text as the last accepted one.
+  virtual void StoreTextValue() = 0;
+};
+
+class TIntegerEdit : public TNumericEdit {
   VCL_CLASS(TIntegerEdit, TEdit)
  public:
   explicit TIntegerEdit(TComponent* AOwner);
@@ -43,10 +72,7 @@ class TIntegerEdit : public TEdit {
   std::int32_t MinValue = 0;
   std::int32_t MaxValue = 0;  // MinValue and MaxValue both 0: no range applies
   std::int32_t StoredValue = 0;
-  bool IsZeroAllowed = true;
   std::string Format = "%3d";
-  bool NoBlanks = true;
-  bool Beep = true;
 
   // Value: the number in the text when it is a whole number within the range, else the last
   // accepted one (which it then becomes).
@@ -54,25 +80,18 @@ class TIntegerEdit : public TEdit {
   std::int32_t GetValue();
   // Stores V, without range or zero test, and shows it in Format.
   void SetValue(std::int32_t V);
-  // The check code of the text: 0 accepted, 1 no number, 2 above MaxValue, 3 below
-  // MinValue, 4 zero while not allowed. Changes nothing.
-  int CheckValue() const;
-  // The check on leaving the field: a rejected text posts WM_VALUEERROR, shows the last
-  // accepted number again and takes the focus back. True when accepted or read-only.
-  bool ValidateOnExit();
+  int CheckValue() const override;
   // Backspace, "+", "-" and the digits.
-  virtual bool IsValidChar(char Key) const;
+  bool IsValidChar(char Key) const override;
   // The OnMouseDown handler the constructor installs: the right button shows the range.
   void RangeMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  protected:
-  void KeyPress(char& Key) override;
-  void WndProc(TMessage& Message) override;
-  void CMExit(TMessage& Message);
-  void WMValueError(TMessage& Message);
+  void ShowStoredValue() override { SetValue(StoredValue); }
+  void StoreTextValue() override { StoredValue = GetValue(); }
 };
 
-class TRealEdit : public TEdit {
+class TRealEdit : public TNumericEdit {
   VCL_CLASS(TRealEdit, TEdit)
  public:
   explicit TRealEdit(TComponent* AOwner);
@@ -80,18 +99,14 @@ class TRealEdit : public TEdit {
   long double MinValue = 0;
   long double MaxValue = 0;
   long double StoredValue = 0;
-  bool IsZeroAllowed = true;
   std::string Format = "%16.10g";  // "DEFAULT" (any letter case): the product's number text
-  bool NoBlanks = true;
-  bool Beep = true;
 
   long double Value() { return GetValue(); }
   long double GetValue();
   void SetValue(long double V);
-  int CheckValue() const;
-  bool ValidateOnExit();
+  int CheckValue() const override;
   // Backspace, "+", "-", the digits, ".", "E" and "e".
-  virtual bool IsValidChar(char Key) const;
+  bool IsValidChar(char Key) const override;
   // After loading, an editable control with a tag of 0 or more gets its own popup menu,
   // which opens only through PopupMouseDown.
   void Loaded() override;
@@ -105,10 +120,8 @@ class TRealEdit : public TEdit {
   void ConvertClick(TObject* Sender);
 
  protected:
-  void KeyPress(char& Key) override;
-  void WndProc(TMessage& Message) override;
-  void CMExit(TMessage& Message);
-  void WMValueError(TMessage& Message);
+  void ShowStoredValue() override { SetValue(StoredValue); }
+  void StoreTextValue() override { StoredValue = GetValue(); }
 
  private:
   void AddItem(const std::string& Caption, int Tag, TNotifyEvent OnClick);

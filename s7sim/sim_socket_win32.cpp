@@ -1,18 +1,11 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "platform/winsock_win32.h"
 #include "s7sim/sim_socket.h"
 
 namespace s7sim {
 namespace {
-
-bool winsock_ready() {
-  static const bool ready = [] {
-    WSADATA data;
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  return ready;
-}
 
 bool wait_readable(SOCKET s, int timeout_ms) {
   fd_set set;
@@ -75,7 +68,7 @@ class WinListener final : public Listener {
 }  // namespace
 
 std::unique_ptr<Listener> Listener::open(const std::string& address, uint16_t port, std::string& error) {
-  if (!winsock_ready()) {
+  if (!platform::winsock_ready()) {
     error = "winsock is not available";
     return nullptr;
   }

@@ -10,10 +10,10 @@
 #include "nodave/s7_pdu.h"
 #include "nodave/serial_names.h"
 #include "nodave/settings.h"
-#include "tests/nodave/bytes.h"
+#include "tests/support/bytes.h"
 
 using namespace nodave;
-using nodave_test::hex;
+using test_support::hex;
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "nodave/iso_frame.h"
 #include "nodave/nodave.h"
 #include "nodave/s7_client.h"
-#include "tests/nodave/bytes.h"
+#include "tests/support/bytes.h"
 
 using namespace nodave;
-using nodave_test::hex;
+using test_support::hex;
 
 namespace {
 

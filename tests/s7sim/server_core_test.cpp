@@ -2,24 +2,16 @@
 // break a PLC's limits.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "s7sim/server_core.h"
+#include "tests/support/bytes.h"
 
 using namespace s7sim;
+using test_support::hex;
 
 namespace {
-
-std::vector<uint8_t> hex(const std::string& text) {
-  std::vector<uint8_t> out;
-  std::string digits;
-  for (char c : text)
-    if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    out.push_back(static_cast<uint8_t>(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
-  return out;
-}
 
 // A read job of the given 12-byte item specifications (hex), reference 5.
 std::vector<uint8_t> read_job(const std::vector<std::string>& specs) {

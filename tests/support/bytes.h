@@ -1,11 +1,13 @@
-// Byte vectors from hex text, for frames copied from protocol notes.
+// Byte vectors from hex text, for frames copied from protocol notes: shared by the tests of
+// the communication layer and of the simulator.
 #pragma once
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace nodave_test {
+namespace test_support {
 
 inline std::vector<uint8_t> hex(const std::string& text) {
   std::vector<uint8_t> out;
@@ -17,4 +19,4 @@ inline std::vector<uint8_t> hex(const std::string& text) {
   return out;
 }
 
-}  // namespace nodave_test
+}  // namespace test_support
