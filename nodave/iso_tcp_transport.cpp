@@ -106,7 +106,7 @@ class IsoTcpTransport final : public Transport {
       }
       // A peer that keeps sending (a trickle, or answers that are not ours) must not
       // stretch the wait past the deadline: each receive returns as soon as bytes come.
-      if (Clock::now() >= deadline) return daveErrTimeout;
+      if (deadline_now() >= deadline) return daveErrTimeout;
       uint8_t buf[4096];
       size_t got = 0;
       if (int e = stream_->recv_some(buf, sizeof buf, deadline, got)) return e;

@@ -19,12 +19,6 @@
 namespace nodave {
 namespace {
 
-int remaining_ms(Deadline deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  if (left <= 0) return 0;
-  return left > 600000 ? 600000 : static_cast<int>(left);
-}
-
 int code_of_errno(int err) {
   switch (err) {
     case ECONNRESET:

@@ -11,12 +11,6 @@
 namespace nodave {
 namespace {
 
-long remaining_ms(Deadline deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  if (left <= 0) return 0;
-  return left > 600000 ? 600000 : static_cast<long>(left);
-}
-
 int code_of_error(int err) {
   switch (err) {
     case WSAECONNRESET:

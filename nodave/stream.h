@@ -1,16 +1,12 @@
 // A byte stream with deadlines: what the ISO-over-TCP transport runs on (a TCP socket in
 // the product, a scripted peer in tests).
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
+#include "nodave/deadline_clock.h"
+
 namespace nodave {
-
-using Clock = std::chrono::steady_clock;
-using Deadline = Clock::time_point;
-
-inline Deadline deadline_after_ms(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
 
 class Stream {
  public:

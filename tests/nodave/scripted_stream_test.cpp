@@ -2,25 +2,29 @@
 // pieces, stale and foreign answers, broken framing, a peer that leaves.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <deque>
-#include <thread>
 #include <utility>
 
 #include "nodave/iso_frame.h"
 #include "nodave/nodave.h"
 #include "nodave/s7_client.h"
+#include "tests/nodave/manual_clock.h"
 #include "tests/support/bytes.h"
 
 using namespace nodave;
+using nodave_test::ManualClock;
 using test_support::hex;
 
 namespace {
 
 // Each send is answered by the next scripted reply (possibly nothing); receives hand out at
-// most `chunk` bytes at a time and time out at once when nothing is waiting.
+// most `chunk` bytes at a time and, when nothing is waiting, let the clock run to the
+// deadline and time out.
 class ScriptedStream final : public Stream {
  public:
+  explicit ScriptedStream(ManualClock& clock) : clock_(clock) {}
+
   std::deque<std::vector<uint8_t>> replies;
   std::vector<std::vector<uint8_t>> sent;
   std::vector<uint8_t> inbox;
@@ -28,7 +32,7 @@ class ScriptedStream final : public Stream {
   bool closed = false;
   bool hang_up_after_reply = false;
   int send_result = 0;           // returned by the next send instead of sending
-  int recv_delay_ms = 0;         // each receive that hands out bytes takes this long
+  int recv_delay_ms = 0;         // each receive that hands out bytes takes this long on the clock
   std::vector<uint8_t> endless;  // put into the empty inbox again and again, at most 100 times
   int refills = 0;
   std::vector<Deadline> deadlines;  // of every send and receive, in order
@@ -51,14 +55,21 @@ class ScriptedStream final : public Stream {
       inbox = endless;
       ++refills;
     }
-    if (inbox.empty()) return closed ? daveErrClosed : daveErrTimeout;
-    if (recv_delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(recv_delay_ms));
+    if (inbox.empty()) {
+      if (closed) return daveErrClosed;
+      clock_.advance_to(deadline);
+      return daveErrTimeout;
+    }
+    clock_.advance_ms(recv_delay_ms);
     got = std::min({cap, chunk, inbox.size()});
     std::copy(inbox.begin(), inbox.begin() + static_cast<long>(got), buf);
     inbox.erase(inbox.begin(), inbox.begin() + static_cast<long>(got));
     return 0;
   }
   void shutdown() override { closed = true; }
+
+ private:
+  ManualClock& clock_;
 };
 
 std::vector<uint8_t> dt(const std::vector<uint8_t>& pdu, bool eot = true) {
@@ -108,12 +119,13 @@ std::vector<uint8_t> read_ack(uint16_t ref, uint8_t b0 = 0x12, uint8_t b1 = 0x34
 
 class Scripted : public ::testing::Test {
  protected:
+  ManualClock clock;  // the layer's deadlines run on it while the test lasts
   ScriptedStream* peer = nullptr;
   std::unique_ptr<Transport> transport;
   std::unique_ptr<S7Client> client;
 
   void SetUp() override {
-    auto s = std::make_unique<ScriptedStream>();
+    auto s = std::make_unique<ScriptedStream>(clock);
     peer = s.get();
     transport = make_iso_tcp_transport(std::move(s));
     client = std::make_unique<S7Client>(*transport, Timeouts{50, 50});
@@ -294,7 +306,7 @@ TEST_F(Scripted, LateAnswerKeepsTheStreamInStep) {
 
 TEST_F(Scripted, APeerThatKeepsSendingCannotStretchTheJobPastItsDeadline) {
   // An answer trickling in one byte every 5 ms (135 ms in all), and answers that are not
-  // ours without end: both end at the 50 ms job bound.
+  // ours without end: both end at the 50 ms job bound (on the test's clock).
   ASSERT_EQ(connect(), 0);
   uint8_t out[2] = {};
   peer->replies = {dt(read_ack(2))};
