@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "driver/HW_DataTypes.h"
-#include "tests/driver_link/card_fixture.h"
+#include "tests/driver/card_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tests/driver_link/card_fixture.h"
+#include "tests/driver/card_fixture.h"
 
 namespace {
 
