@@ -4,7 +4,7 @@
 
 int TextTree::add(int parent, std::string text) {
   const int index = static_cast<int>(nodes.size());
-  TreeNode node;
+  TreeTextNode node;
   node.text = std::move(text);
   node.parent = parent;
   node.level = parent < 0 ? 0 : nodes[static_cast<std::size_t>(parent)].level + 1;
@@ -58,7 +58,7 @@ std::vector<std::string> write_tree_text(const TextTree& tree) {
   while (!stack.empty()) {
     Visit v = stack.back();
     stack.pop_back();
-    const TreeNode& node = tree.nodes[static_cast<std::size_t>(v.node)];
+    const TreeTextNode& node = tree.nodes[static_cast<std::size_t>(v.node)];
     lines.push_back(std::string(static_cast<std::size_t>(v.depth), '\t') + node.text);
     for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({*it, v.depth + 1});
   }

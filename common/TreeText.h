@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
-struct TreeNode {
+// One line of a tree text, as read: its text, its level and its place among the others. (The
+// widget layer's tree view has nodes of its own, TTreeNode; this is the plain text form.)
+struct TreeTextNode {
   std::string text;
   int level = 0;              // 0 for a root
   int parent = -1;            // index of the parent node; -1 for a root
@@ -22,7 +24,7 @@ struct TreeNode {
 
 // A forest of nodes addressed by index. A tree that was read holds its nodes in line order.
 struct TextTree {
-  std::vector<TreeNode> nodes;
+  std::vector<TreeTextNode> nodes;
   std::vector<int> roots;  // indices, in order
 
   bool empty() const { return nodes.empty(); }

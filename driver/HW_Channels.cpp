@@ -139,7 +139,7 @@ namespace {
 bool holds_d(std::string_view text) { return text.find_first_of("Dd") != std::string_view::npos; }
 
 // A node without children at level 2 or deeper under a parent without "D", or at level 3.
-bool is_channel_node(const TextTree& tree, const TreeNode& node) {
+bool is_channel_node(const TextTree& tree, const TreeTextNode& node) {
   if (!node.children.empty() || node.level < 2) return false;
   if (node.level == 3) return true;
   return !holds_d(tree.nodes[static_cast<std::size_t>(node.parent)].text);
@@ -160,7 +160,7 @@ void CollectLeafPaths(const TextTree& Tree, int Node, const std::string& Prefix,
   int node = Node;
   for (;;) {
     while (node >= 0) {
-      const TreeNode& n = Tree.nodes[static_cast<std::size_t>(node)];
+      const TreeTextNode& n = Tree.nodes[static_cast<std::size_t>(node)];
       if (!n.children.empty()) {
         if (n.level == 0) {
           pending.push_back({n.next_sibling, caller_prefix});

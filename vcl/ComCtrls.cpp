@@ -455,7 +455,7 @@ int TTreeView::LoadFromLines(const std::vector<std::string>& lines) {
   TreeTextRead read = read_tree_text(lines);
   std::vector<TTreeNode*> made(read.tree.nodes.size(), nullptr);
   for (std::size_t i = 0; i < read.tree.nodes.size(); ++i) {
-    const TreeNode& n = read.tree.nodes[i];
+    const TreeTextNode& n = read.tree.nodes[i];
     TTreeNode* parent = n.parent < 0 ? nullptr : made[static_cast<std::size_t>(n.parent)];
     made[i] = Items.insert_at(parent, static_cast<std::size_t>(-1), n.text, nullptr);
   }

@@ -12,7 +12,7 @@ using Lines = std::vector<std::string>;
 // A node as "level:parent:text", so that a whole tree compares as one list.
 std::vector<std::string> shape(const TextTree& tree) {
   std::vector<std::string> out;
-  for (const TreeNode& n : tree.nodes)
+  for (const TreeTextNode& n : tree.nodes)
     out.push_back(std::to_string(n.level) + ":" + std::to_string(n.parent) + ":" + n.text);
   return out;
 }
