@@ -1,0 +1,99 @@
+// Contract tests of the widget layer, through vcl::UserInput on every backend the build can
+// test. Focus: exit and enter through the containers (page controls and their tab sheets), an exit
+// handler that keeps the focus, a freed container.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/vcl/controls_fixture.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/StdCtrls.h"
+
+namespace {
+
+TEST_P(Controls, FocusChangesRaiseExitThenEnterThroughTheContainers) {
+  auto* pages = add<TPageControl>();
+  auto* first = new TTabSheet(form);
+  first->SetPageControl(pages);
+  auto* second = new TTabSheet(form);
+  second->SetPageControl(pages);
+  auto* a = add<TEdit>(first);
+  auto* b = add<TEdit>(second);
+  auto* c = add<TEdit>(first);
+  std::vector<std::string> log;
+  auto record = [&](const char* what) { return [&log, what](TObject*) { log.push_back(what); }; };
+  a->OnEnter = record("enter a");
+  a->OnExit = record("exit a");
+  b->OnEnter = record("enter b");
+  c->OnEnter = record("enter c");
+  first->OnEnter = record("enter first");
+  first->OnExit = record("exit first");
+  second->OnEnter = record("enter second");
+  form->SetActiveControl(a);  // else the page control, first in tab order, takes the focus
+  form->Show();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter first", "enter a"}));
+
+  log.clear();
+  EXPECT_TRUE(input().focus(*c));
+  EXPECT_EQ(log, (std::vector<std::string>{"exit a", "enter c"}));
+
+  // A page change while the focus is in the page being left: the focus passes through the
+  // pages, so the new page hears that the focus entered it.
+  log.clear();
+  EXPECT_TRUE(input().choose_page(*pages, 1));
+  EXPECT_EQ(pages->ActivePage(), second);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit first", "enter second"}));
+  EXPECT_FALSE(c->Showing());
+  EXPECT_TRUE(input().focus(*b));
+}
+
+TEST_P(Controls, AnExitHandlerThatTakesTheFocusBackKeepsIt) {
+  auto* pages = add<TPageControl>();
+  auto* first = new TTabSheet(form);
+  first->SetPageControl(pages);
+  auto* second = new TTabSheet(form);
+  second->SetPageControl(pages);
+  auto* keeper = add<TEdit>(first);
+  auto* other = add<TEdit>(first);
+  auto* button = add<TButton>(first);
+  int entered = 0, clicked = 0;
+  other->OnEnter = [&](TObject*) { ++entered; };
+  button->OnClick = [&](TObject*) { ++clicked; };
+  keeper->OnExit = [&](TObject*) { keeper->SetFocus(); };
+  form->SetActiveControl(keeper);
+  form->Show();
+  ASSERT_TRUE(keeper->Focused());
+
+  EXPECT_FALSE(input().focus(*other));
+  EXPECT_TRUE(keeper->Focused());
+  EXPECT_EQ(entered, 0);
+  // A click on a button is lost, and a page change is refused.
+  EXPECT_FALSE(input().click(*button));
+  EXPECT_EQ(clicked, 0);
+  EXPECT_FALSE(input().choose_page(*pages, 1));
+  EXPECT_EQ(pages->ActivePage(), first);
+  // A hidden or disabled control cannot take the focus.
+  keeper->OnExit = nullptr;
+  other->SetEnabled(false);
+  EXPECT_FALSE(input().focus(*other));
+  other->SetFocus();
+  EXPECT_TRUE(keeper->Focused());
+}
+
+TEST_P(Controls, FreeingAContainerTakesTheFocusWithIt) {
+  auto* panel = add<TPanel>();
+  auto* edit = new TEdit(form);  // owned by the form, shown on the panel
+  edit->SetParent(panel);
+  edit->SetBounds(0, 0, 50, 20);
+  form->Show();
+  ASSERT_TRUE(input().focus(*edit));
+  delete panel;
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(edit->Parent(), nullptr);
+  auto* other = add<TEdit>();
+  EXPECT_TRUE(input().focus(*other));
+}
+
+}  // namespace
