@@ -22,7 +22,11 @@ struct TRequestRecords {
 };
 
 // The conversion messages of the requests: a read channel whose bytes do not convert, and
-// a written channel whose value does not. Filled by fill_format (HW_ErrorLog.h).
+// a written channel whose value does not. Filled by fill_format (HW_ErrorLog.h); the "\n"
+// in both is a backslash and an "n", as it stands. The read message is the system's own
+// German text and is shown as it stands, in every language: it is not in the catalogue. The
+// write message is written in English and goes through the catalogue (translate) before it is
+// filled, so the user reads it in the session's language.
 inline constexpr const char* ReadConversionFormat =
     "Kanal %s Konvertierungsfehler beim Versuch \\n %s als %s darzustellen.";
 inline constexpr const char* WriteConversionFormat = "Channel %s: error trying to convert \\n %f as %s.";

@@ -6,6 +6,10 @@
 // folder "Zenkaro-Driver-Files" below the user's local application-data folder (created on
 // first use), named as the host file with the extension ".CFG"; without that folder the
 // file lies beside the host's file.
+//
+// Where TCard is defined: each part in the file its section below names, the constructor and
+// destructor with the configuration file (Hw_Card.cpp). The base part (TCardIF) is defined in
+// HW_CardIF.cpp, its ReportError in HW_ErrorLog.cpp; the channels' requests in HW_Requests.cpp.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -71,7 +75,7 @@ class TCard : public TCardIF {
   // card goes on with its settings and tree in memory: the answer is then false.
   bool SaveConfig();
 
-  // --- PLC link ---
+  // --- PLC link (HW_Link.cpp) ---
   bool Connect(const TConfigInfo& Info);
   void Disconnect();
   bool OpenInterface(const TConfigInfo& Info, daveInterface*& Interface);
@@ -79,20 +83,20 @@ class TCard : public TCardIF {
   void ListReachablePartners(const TConfigInfo& Info, TIntegerList& List);
   void GetOrderCode(const TConfigInfo& Info, std::string& Text);
 
-  // --- Simulation cycle ---
+  // --- Simulation cycle (HW_Simulation.cpp) ---
   std::int32_t CanSim(std::int32_t Block);
   void InitSim(std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs);
   void Sim(std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs);
   void Exchange(std::int32_t Block);
   void EndSim(std::int32_t Block);
 
-  // --- Host file sections ---
+  // --- Host file sections (HW_HostFiles.cpp) ---
   std::int32_t WriteToSysFile(std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen);
   std::int32_t ReadFromSysFile(std::int32_t Block, std::int32_t LineNo, const char* Line);
   std::int32_t WriteToDocFile(std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen);
   std::int32_t WriteCFct(std::int32_t Block, std::int32_t LineNo, char* Buf, std::int32_t BufLen);
 
-  // --- Block information and host settings ---
+  // --- Block information and host settings (HW_BlockInfo.cpp) ---
   void GetBlConfig(std::int32_t Block, ZKBlockPins* Pins);
   void GetHintStr(std::int32_t Block, std::int32_t IsInput, std::int32_t Pin, char* Text);
   void BlockClosed(std::int32_t Block);
@@ -101,6 +105,8 @@ class TCard : public TCardIF {
   void SetCCodeParams(std::int32_t Params);
 
   // --- Dialog launchers (Owner: the module's application object) ---
+  // Defined beside the dialogs, in dialogs/, so that the core never includes them; until the
+  // dialogs are there nothing calls them.
   void ConfigHw(TComponent* Owner);
   void ConfigBl(TComponent* Owner, std::int32_t Block);
   void TestHw(TComponent* Owner, std::int32_t Block);
