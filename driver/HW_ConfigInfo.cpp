@@ -50,8 +50,6 @@ const KeyField key_fields[] = {
     {"Slot", &TConfigInfo::Slot},
 };
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 TConfigInfo::TConfigInfo(std::string FileName) : FileName(std::move(FileName)) { SetDefaults(); }
@@ -107,14 +105,6 @@ void TConfigInfo::SaveTo(TStringList& Lines) const {
     }
     Lines.push_back(std::string(kf.key) + "=" + value);
   }
-}
-
-bool same_text(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
 }
 
 std::string key_line_value(const TStringList& Lines, std::string_view Key) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/AsciiText.h"
 #include "common/ZKList.h"
 #include "common/ZKUtils.h"
 
@@ -77,9 +78,6 @@ class TConfigInfo : public TObject {
 // line whose text before its first "=" equals Key, letter case ignored (ASCII); untrimmed.
 // Empty when no line has the key (lines without "=" have no key).
 std::string key_line_value(const TStringList& Lines, std::string_view Key);
-
-// ASCII comparison with letter case ignored.
-bool same_text(std::string_view a, std::string_view b);
 
 // The path with the extension of its file-name part (from its last "." on) replaced by
 // Ext; a file-name part without "." gets Ext appended.

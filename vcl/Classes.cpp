@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "common/AsciiText.h"
 #include "common/TreeText.h"
 
 namespace {
@@ -12,17 +13,6 @@ namespace {
 std::unordered_set<const TComponent*>& alive() {
   static auto* set = new std::unordered_set<const TComponent*>;
   return *set;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 void erase_one(std::vector<TComponent*>& v, const TComponent* c) {
@@ -70,7 +60,7 @@ void TStrings::Clear() {
 
 int TStrings::IndexOf(std::string_view text) const {
   for (int i = 0; i < Count(); ++i) {
-    if (same_name(items_[static_cast<std::size_t>(i)], text)) return i;
+    if (same_text(items_[static_cast<std::size_t>(i)], text)) return i;
   }
   return -1;
 }
@@ -117,7 +107,7 @@ TComponent::~TComponent() {
 
 bool TComponent::InheritsFrom(std::string_view class_name) const {
   for (const TClassInfo* info = &ClassType(); info; info = info->Parent) {
-    if (same_name(info->Name, class_name)) return true;
+    if (same_text(info->Name, class_name)) return true;
   }
   return false;
 }
@@ -125,7 +115,7 @@ bool TComponent::InheritsFrom(std::string_view class_name) const {
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : components_) {
-    if (same_name(c->Name, name)) return c;
+    if (same_text(c->Name, name)) return c;
   }
   return nullptr;
 }

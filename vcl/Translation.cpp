@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AsciiText.h"
 #include "platform/files.h"
 
 // Build-specific: the character set the catalogue's texts are asked for.
@@ -22,20 +23,9 @@ std::vector<std::pair<std::string, std::string>>& ignores() {
   return *list;
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool ignored(const TComponent& component, const std::string& property) {
   for (const auto& [cls, name] : ignores()) {
-    if (same_name(name, property) && component.InheritsFrom(cls)) return true;
+    if (same_text(name, property) && component.InheritsFrom(cls)) return true;
   }
   return false;
 }
@@ -86,7 +76,7 @@ std::string _(const std::string& msgid) { return translate(default_text_domain, 
 
 void TP_GlobalIgnoreClassProperty(const std::string& IgnClass, const std::string& PropertyName) {
   for (const auto& [cls, name] : ignores()) {
-    if (same_name(cls, IgnClass) && same_name(name, PropertyName)) return;
+    if (same_text(cls, IgnClass) && same_text(name, PropertyName)) return;
   }
   ignores().emplace_back(IgnClass, PropertyName);
 }
