@@ -29,6 +29,9 @@ struct MessageBoxRequest {
   std::string text;        // 8-bit ANSI text
   std::string caption;
   unsigned flags = mb_ok;
+  // Shown through the wide-character box: the texts are converted from the ANSI code page
+  // to UTF-16 first (Windows: MessageBoxW instead of MessageBoxA).
+  bool wide = false;
 };
 
 using MessageBoxBackend = std::function<int(const MessageBoxRequest&)>;

@@ -15,11 +15,24 @@ int message_box_unowned(const std::string& text, const std::string& caption, uns
   return message_box_owned(0, text, caption, flags);
 }
 
-int message_box_owned(WindowHandle owner, const std::string& text, const std::string& caption, unsigned flags) {
+namespace {
+
+int show_box(WindowHandle owner, const std::string& text, const std::string& caption, unsigned flags, bool wide) {
   platform::MessageBoxRequest request;
   request.owner = owner;
   request.text = text;
   request.caption = caption;
   request.flags = flags;
+  request.wide = wide;
   return platform::message_box(request);
+}
+
+}  // namespace
+
+int message_box_owned(WindowHandle owner, const std::string& text, const std::string& caption, unsigned flags) {
+  return show_box(owner, text, caption, flags, false);
+}
+
+int message_box_wide(WindowHandle owner, const std::string& text, const std::string& caption, unsigned flags) {
+  return show_box(owner, text, caption, flags, true);
 }

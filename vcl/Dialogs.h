@@ -42,3 +42,6 @@ class TOpenDialog : public TComponent {
 int message_box_unowned(const std::string& text, const std::string& caption, unsigned flags);
 // A modal message box owned by a window (0: none).
 int message_box_owned(WindowHandle owner, const std::string& text, const std::string& caption, unsigned flags);
+// The same through the wide-character box (Windows: MessageBoxW): the ANSI texts are shown
+// converted to UTF-16.
+int message_box_wide(WindowHandle owner, const std::string& text, const std::string& caption, unsigned flags);
