@@ -15,8 +15,11 @@ void TStringGrid::drop_cells_outside() {
       ++it;
     }
   }
-  col_ = std::clamp(col_, fixed_cols_, std::max(col_count_ - 1, fixed_cols_));
-  row_ = std::clamp(row_, fixed_rows_, std::max(row_count_ - 1, fixed_rows_));
+  const int col = std::clamp(col_, fixed_cols_, std::max(col_count_ - 1, fixed_cols_));
+  const int row = std::clamp(row_, fixed_rows_, std::max(row_count_ - 1, fixed_rows_));
+  if (col != col_ || row != row_) editor_selected_ = true;
+  col_ = col;
+  row_ = row;
 }
 
 void TStringGrid::SetColCount(int count) {
@@ -64,11 +67,38 @@ void TStringGrid::SetCells(int col, int row, const std::string& text) {
   changed();
 }
 
+TRect TStringGrid::CellRect(int ACol, int ARow) const {
+  if (ACol < 0 || ARow < 0 || ACol >= col_count_ || ARow >= row_count_) return {};
+  const int left = ACol * (DefaultColWidth + GridLineWidth), top = ARow * (DefaultRowHeight + GridLineWidth);
+  return {left, top, left + DefaultColWidth, top + DefaultRowHeight};
+}
+
+void TStringGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const {
+  ACol = ARow = -1;
+  const int col_pitch = DefaultColWidth + GridLineWidth, row_pitch = DefaultRowHeight + GridLineWidth;
+  if (X < 0 || Y < 0 || X >= ClientWidth() || Y >= ClientHeight() || col_pitch <= 0 || row_pitch <= 0) return;
+  const int col = X / col_pitch, row = Y / row_pitch;
+  if (col >= col_count_ || row >= row_count_ || X % col_pitch >= DefaultColWidth || Y % row_pitch >= DefaultRowHeight)
+    return;
+  ACol = col;
+  ARow = row;
+}
+
+bool TStringGrid::CanEditCell(int ACol, int ARow) const {
+  return (Options & goEditing) && ACol >= fixed_cols_ && ARow >= fixed_rows_ && ACol < col_count_ && ARow < row_count_;
+}
+
+void TStringGrid::DoEnter() {
+  editor_selected_ = true;
+  TWinControl::DoEnter();
+}
+
 bool TStringGrid::notify_select_cell(int col, int row) {
   if (col < fixed_cols_ || row < fixed_rows_ || col >= col_count_ || row >= row_count_) return false;
   bool can_select = true;
   if (OnSelectCell) OnSelectCell(this, col, row, can_select);
   if (!can_select) return false;
+  if (col != col_ || row != row_) editor_selected_ = true;
   col_ = col;
   row_ = row;
   changed();
@@ -76,9 +106,7 @@ bool TStringGrid::notify_select_cell(int col, int row) {
 }
 
 bool TStringGrid::notify_cell_edited(int col, int row, const std::string& text) {
-  if (!(Options & goEditing) || col < fixed_cols_ || row < fixed_rows_ || col >= col_count_ || row >= row_count_) {
-    return false;
-  }
+  if (!CanEditCell(col, row)) return false;
   SetCells(col, row, text);
   if (OnSetEditText) OnSetEditText(this, col, row, text);
   return true;

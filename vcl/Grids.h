@@ -1,4 +1,6 @@
-// String grids: a table of texts with fixed columns and rows and editable cells.
+// String grids: a table of texts with fixed columns and rows and editable cells. The cells
+// lie from the top left corner on, DefaultColWidth by DefaultRowHeight each, with grid lines
+// of GridLineWidth between them.
 #pragma once
 #include <map>
 #include <string>
@@ -42,6 +44,7 @@ class TStringGrid : public TWinControl {
   void SetFixedRows(int count);
   int DefaultColWidth = 64;
   int DefaultRowHeight = 24;
+  int GridLineWidth = 1;
   TGridOptions Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
 
   // The text of a cell; empty for a cell never written. A cell outside the grid takes no text.
@@ -49,6 +52,21 @@ class TStringGrid : public TWinControl {
   void SetCells(int col, int row, const std::string& text);
   int Col() const { return col_; }
   int Row() const { return row_; }
+  // Where a cell lies in the client area; empty for a cell outside the grid.
+  TRect CellRect(int ACol, int ARow) const;
+  // The cell at a client point; -1 and -1 when there is none (a grid line, or past the
+  // last column or row).
+  void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+
+  // The cell editor of the current cell. It takes typed text with goEditing, in a cell
+  // that is not fixed (with goAlwaysShowEditor it shows as soon as the grid has the focus,
+  // otherwise from the first typed character on). Each change of its text is the cell's
+  // text at once (OnSetEditText). Its whole text is selected whenever a cell becomes
+  // current or the focus enters the grid, so that the first typed character replaces it.
+  bool EditorTextSelected() const { return editor_selected_; }
+  void SetEditorTextSelected(bool selected) { editor_selected_ = selected; }
+  // Whether the cell editor of a cell takes text.
+  bool CanEditCell(int ACol, int ARow) const;
 
   TSetEditEvent OnSetEditText;
   TSelectCellEvent OnSelectCell;
@@ -56,14 +74,17 @@ class TStringGrid : public TWinControl {
   bool TakesFocusOnClick() const override { return true; }
 
   // ---- What a backend reports: the user moves to a cell (false when refused or fixed),
-  // and typed a cell's text in its editor. The editor takes text only with goEditing and
-  // only in cells that are not fixed.
+  // and the text of a cell's editor changed (false when the cell takes no text).
   bool notify_select_cell(int col, int row);
   bool notify_cell_edited(int col, int row, const std::string& text);
+
+ protected:
+  void DoEnter() override;
 
  private:
   void drop_cells_outside();
   int col_count_ = 5, row_count_ = 5, fixed_cols_ = 1, fixed_rows_ = 1;
   int col_ = 1, row_ = 1;
+  bool editor_selected_ = true;
   std::map<std::pair<int, int>, std::string> cells_;
 };

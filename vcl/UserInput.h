@@ -37,18 +37,20 @@ class UserInput {
   virtual bool click(TControl& control) = 0;
   // A left click at a client point: a control that takes the focus on a click takes it
   // first, and the click is lost when a handler keeps the focus elsewhere. Tree and list
-  // views select the node or item at the point.
+  // views select the node or item at the point, a string grid the cell.
   virtual bool click_at(TControl& control, TPoint point, TShiftState shift = 0) = 0;
   // A right click at a client point: the button goes down (OnMouseDown), up, and the
   // control's popup menu opens when it opens by itself.
   virtual bool right_click(TControl& control, TPoint point) = 0;
   // Types characters into the control (focusing it first): each goes through the key-press
-  // path, and what is not swallowed is inserted (an edit) or goes to the node editor.
+  // path, and what is not swallowed is inserted (an edit) or goes to the node editor or to
+  // a string grid's cell editor.
   virtual bool type(TWinControl& control, std::string_view chars) = 0;
   // Presses a key (focusing the control first): the key-down path, then what the control
   // does with the key (Enter and Escape reach the default and cancel buttons; Backspace,
   // Enter and Escape also produce their characters; Delete, Shift+Insert and the arrows
-  // edit; the up and down arrows step an up-down control attached to an edit).
+  // edit; the up and down arrows step an up-down control attached to an edit and move to
+  // the cell above or below in a string grid).
   virtual bool press_key(TWinControl& control, Word key, TShiftState shift = 0) = 0;
   // Presses the left button at a client point of source, moves over the points of via and
   // releases it at a client point of target (all points are in target's coordinates but

@@ -88,6 +88,10 @@ class HeadlessInput : public UserInput {
       if (TTreeNode* node = tree->GetNodeAt(p.X, p.Y)) tree->SetSelected(node);
     } else if (auto* list = dynamic_cast<TListView*>(&control)) {
       list->notify_item_clicked(list->GetItemAt(p.X, p.Y));
+    } else if (auto* grid = dynamic_cast<TStringGrid*>(&control)) {
+      int col = -1, row = -1;
+      grid->MouseToCell(p.X, p.Y, col, row);
+      if (col >= 0) grid->notify_select_cell(col, row);
     }
     control.notify_mouse_down(mbLeft, shift | ssLeft, p.X, p.Y);
     if (!hb().accepts_input(control)) {
@@ -297,6 +301,21 @@ class HeadlessInput : public UserInput {
     tree.SetEditorText(text);
   }
 
+  // The grid's cell editor: the first character after the cell became current replaces its
+  // text; Backspace takes the last character away.
+  void cell_editor_char(TStringGrid& grid, char ch) {
+    const int col = grid.Col(), row = grid.Row();
+    if (!grid.CanEditCell(col, row) || (ch != 8 && !printable(ch))) return;
+    std::string text = grid.EditorTextSelected() ? std::string() : grid.Cells(col, row);
+    if (ch == 8) {
+      if (!text.empty()) text.pop_back();
+    } else {
+      text += ch;
+    }
+    grid.SetEditorTextSelected(false);
+    grid.notify_cell_edited(col, row, text);
+  }
+
   // What the native control does with a character its key-press path let through.
   void native_char(TWinControl& control, char ch) {
     if (auto* edit = dynamic_cast<TCustomEdit*>(&control)) {
@@ -333,6 +352,10 @@ class HeadlessInput : public UserInput {
       if (edit->MaxLength > 0 && length >= edit->MaxLength) return;
       edit->SetSelText(std::string(1, ch));
       edit->Modified = true;
+      return;
+    }
+    if (auto* grid = dynamic_cast<TStringGrid*>(&control)) {
+      cell_editor_char(*grid, ch);
       return;
     }
     if (auto* box = dynamic_cast<TComboBox*>(&control); box && printable(ch)) {
@@ -426,6 +449,10 @@ class HeadlessInput : public UserInput {
       int i = focused ? focused->Index() : -1;
       i = key == vkDown ? std::min(i + 1, list->Items.Count() - 1) : std::max(i - 1, 0);
       list->notify_item_clicked(list->Items.Item(i));
+      return;
+    }
+    if (auto* grid = dynamic_cast<TStringGrid*>(&control); grid && (key == vkUp || key == vkDown)) {
+      grid->notify_select_cell(grid->Col(), grid->Row() + (key == vkDown ? 1 : -1));
       return;
     }
     if (auto* box = dynamic_cast<TComboBox*>(&control); box && (key == vkUp || key == vkDown)) {
