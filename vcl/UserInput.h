@@ -50,7 +50,9 @@ class UserInput {
   // does with the key (Enter and Escape reach the default and cancel buttons; Backspace,
   // Enter and Escape also produce their characters; Delete, Shift+Insert and the arrows
   // edit; the up and down arrows step an up-down control attached to an edit and move to
-  // the cell above or below in a string grid).
+  // the cell above or below in a string grid; in a tree view the up and down arrows move
+  // along the shown rows, the right arrow opens the selected node or goes to its first
+  // child, the left arrow closes it or goes to its parent).
   virtual bool press_key(TWinControl& control, Word key, TShiftState shift = 0) = 0;
   // Presses the left button at a client point of source, moves over the points of via and
   // releases it at a client point of target (all points are in target's coordinates but

@@ -430,16 +430,31 @@ class HeadlessInput : public UserInput {
           return;
       }
     }
-    if (auto* tree = dynamic_cast<TTreeView*>(&control); tree && (key == vkUp || key == vkDown)) {
+    if (auto* tree = dynamic_cast<TTreeView*>(&control); tree && key >= vkLeft && key <= vkDown) {
       std::vector<TTreeNode*> rows = visible_rows(*tree);
       if (rows.empty()) return;
-      auto it = std::find(rows.begin(), rows.end(), tree->Selected());
+      TTreeNode* node = tree->Selected();
+      auto it = std::find(rows.begin(), rows.end(), node);
       if (it == rows.end()) {
         tree->SetSelected(rows.front());
       } else if (key == vkDown && it + 1 != rows.end()) {
         tree->SetSelected(*(it + 1));
       } else if (key == vkUp && it != rows.begin()) {
         tree->SetSelected(*(it - 1));
+      } else if (key == vkRight && node->HasChildren()) {
+        // Right opens a closed node, and in an open one goes to its first child.
+        if (node->Expanded()) {
+          tree->SetSelected(node->GetFirstChild());
+        } else {
+          node->Expand(false);
+        }
+      } else if (key == vkLeft) {
+        // Left closes an open node, and from a closed one goes to its parent.
+        if (node->Expanded()) {
+          node->Collapse(false);
+        } else if (node->Parent()) {
+          tree->SetSelected(node->Parent());
+        }
       }
       return;
     }
