@@ -10,6 +10,7 @@
 #include "driver/zks7drv.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "vcl/Forms.h"
 
 namespace {
 
@@ -57,8 +58,16 @@ void ZK_DRCALL DR_OpenHw(ZKCardHandle* Card, const char* Path) {
   });
 }
 void ZK_DRCALL DR_ConfigHw(ZKCardHandle Card) {}
-void ZK_DRCALL DR_ConfigBl(ZKCardHandle Card, std::int32_t Block) {}
-void ZK_DRCALL DR_TestHw(ZKCardHandle Card, std::int32_t Block) {}
+void ZK_DRCALL DR_ConfigBl(ZKCardHandle Card, std::int32_t Block) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->ConfigBl(Application, Block);
+  });
+}
+void ZK_DRCALL DR_TestHw(ZKCardHandle Card, std::int32_t Block) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->TestHw(Application, Block);
+  });
+}
 void ZK_DRCALL DR_CloseHw(ZKCardHandle Card) {
   guarded([&] { delete static_cast<TCard*>(Card); });
 }

@@ -1,0 +1,180 @@
+#include "dialogs/HW_Testdlg.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "common/FloatText.h"
+#include "driver/Hw_Card.h"
+#include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
+#include "vcl/Translation.h"
+
+namespace {
+
+// Calls f for each channel of the block in the order of the card's channel list, with its
+// index among the block's channels of its direction (its grid row or list item).
+template <class F>
+void for_each_block_channel(const TCard& card, std::int32_t block, F&& f) {
+  int outputs = 0, inputs = 0;
+  for (int i = 0; i < card.Channels->Count(); ++i) {
+    TChannel* channel = card.Channels->GetChannel(i);
+    if (channel->Block != block) continue;
+    f(*channel, channel->IsInput ? inputs++ : outputs++);
+  }
+}
+
+}  // namespace
+
+THWTestDlg::THWTestDlg(TComponent* AOwner, TCard* Card, std::int32_t Block) : TForm(AOwner) {
+  Name = "HWTestDlg";
+  SetBorderStyle(bsDialog);
+  BorderIcons = 0;
+  Position = poScreenCenter;
+  SetClientWidth(559);
+  SetClientHeight(309);
+  SetCaption("Test dialog");
+  OnClose = bind_method(this, &THWTestDlg::FormClose);
+
+  Label1 = new TLabel(this);
+  Label1->Name = "Label1";
+  Label1->SetParent(this);
+  Label1->SetCaption("Outputs of the hardware:");
+  Label1->SetBounds(4, 40, Canvas().TextWidth(Label1->Caption()), Canvas().TextHeight(Label1->Caption()));
+
+  StrGrd_Outputs = new TStringGrid(this);
+  StrGrd_Outputs->Name = "StrGrd_Outputs";
+  StrGrd_Outputs->SetParent(this);
+  StrGrd_Outputs->SetBounds(4, 56, 243, 245);
+  StrGrd_Outputs->SetColCount(3);
+  StrGrd_Outputs->DefaultColWidth = 80;
+  StrGrd_Outputs->SetFixedCols(2);
+  StrGrd_Outputs->SetFixedRows(0);
+  StrGrd_Outputs->Options =
+      goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goEditing | goAlwaysShowEditor;
+
+  Label2 = new TLabel(this);
+  Label2->Name = "Label2";
+  Label2->SetParent(this);
+  Label2->SetCaption("Inputs of the hardware:");
+  Label2->SetBounds(254, 40, Canvas().TextWidth(Label2->Caption()), Canvas().TextHeight(Label2->Caption()));
+
+  LstV_Inputs = new TListView(this);
+  LstV_Inputs->Name = "LstV_Inputs";
+  LstV_Inputs->SetParent(this);
+  LstV_Inputs->SetBounds(250, 56, 225, 245);
+  LstV_Inputs->ViewStyle = vsReport;
+  LstV_Inputs->ShowColumnHeaders = false;
+  LstV_Inputs->ReadOnly = true;
+
+  auto button = [this](const char* name, int top, const char* caption, void (THWTestDlg::*click)(TObject*)) {
+    auto* b = new TButton(this);
+    b->Name = name;
+    b->SetParent(this);
+    b->SetBounds(480, top, 75, 23);
+    b->SetCaption(caption);
+    b->OnClick = bind_method(this, click);
+    return b;
+  };
+  Btn_Ok = button("Btn_Ok", 54, "OK", &THWTestDlg::Btn_OkClick);
+  Btn_Ok->ModalResult = mrOk;
+  Btn_Start = button("Btn_Start", 150, "Start", &THWTestDlg::Btn_StartClick);
+  Btn_Stopp = button("Btn_Stopp", 178, "Stop", &THWTestDlg::Btn_StoppClick);
+
+  Timer1 = new TTimer(this);
+  Timer1->Name = "Timer1";
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(1000);
+  Timer1->SetOnTimer(bind_method(this, &THWTestDlg::Timer1Timer));
+  finish_loading(*this);
+
+  this->Card = Card;
+  this->Block = Block;
+  StrGrd_Outputs->SetRowCount(1);
+  LstV_Inputs->Items.Clear();
+  LstV_Inputs->Columns.Clear();
+  StrGrd_Outputs->DefaultRowHeight = Canvas().TextHeight("\xC4g") + 4;  // "Äg"
+  int rows = 0;
+  for_each_block_channel(*Card, Block, [&](const TChannel& channel, int) {
+    if (channel.IsInput == 0) {
+      StrGrd_Outputs->SetRowCount(StrGrd_Outputs->RowCount() + 1);
+      StrGrd_Outputs->SetCells(0, rows++, channel.Name + ":");
+    } else {
+      LstV_Inputs->Items.Add()->SetCaption("");
+    }
+  });
+  // One row too many, except for a block without outputs: a grid keeps one row.
+  StrGrd_Outputs->SetRowCount(StrGrd_Outputs->RowCount() - 1);
+  TListColumn* column = LstV_Inputs->Columns.Add();
+  column->Caption = "Test";
+  column->Width = LstV_Inputs->Width() - 4;
+}
+
+THWTestDlg::~THWTestDlg() {
+  if (Timer1->Enabled()) Btn_StoppClick(this);
+}
+
+void THWTestDlg::UpdateDisplay() {
+  for_each_block_channel(*Card, Block, [this](const TChannel& channel, int k) {
+    if (channel.IsInput == 0) {
+      StrGrd_Outputs->SetCells(1, k, std::to_string(static_cast<std::int32_t>(channel.RawValue)));
+    } else {
+      const std::string hex = Format("%.8x", {channel.RawValue});
+      LstV_Inputs->Items.Item(k)->SetCaption(channel.Name + " :" + " " + Format("0x%s = %4.4f", {hex, channel.Value}));
+    }
+  });
+}
+
+void THWTestDlg::Btn_StartClick(TObject*) {
+  // A running test holds its one use of the link already: a second start is ignored.
+  if (Timer1->Enabled()) return;
+  // Without a link the card has told the user why; the dialog stays idle.
+  if (Card->CanSim(Block) == 0) return;
+  Card->InitSim(Block, InValues, OutValues);
+  Timer1->SetEnabled(true);
+}
+
+void THWTestDlg::Btn_StoppClick(TObject*) {
+  Timer1->SetEnabled(false);
+  Card->EndSim(Block);
+}
+
+void THWTestDlg::Timer1Timer(TObject*) {
+  // The timer is off for the whole cycle, so a slow cycle never overlaps the next; it is
+  // on again afterwards even when the cycle fails, so that closing the dialog still stops.
+  Timer1->SetEnabled(false);
+  struct Restart {
+    TTimer* timer;
+    ~Restart() { timer->SetEnabled(true); }
+  } restart{Timer1};
+  for_each_block_channel(*Card, Block, [this](TChannel& channel, int k) {
+    if (channel.IsInput != 0) return;
+    const std::optional<long double> value = parse_float(StrGrd_Outputs->Cells(2, k));
+    if (value && std::isfinite(*value)) {
+      channel.Value = *value;
+    } else {
+      channel.Value = 0;
+      StrGrd_Outputs->SetCells(2, k, "0");
+    }
+  });
+  Card->Exchange(Block);
+  UpdateDisplay();
+}
+
+void THWTestDlg::Btn_OkClick(TObject*) {
+  if (!Timer1->Enabled()) return;  // the button's result closes the dialog
+  message_box_wide(platform::application_window(),
+                   _("First you must stop the process by pressing the \"Stopp\" button!"), _("Info"), platform::mb_ok);
+  SetModalResult(mrNone);
+}
+
+void THWTestDlg::FormClose(TObject*, TCloseAction&) {
+  if (Timer1->Enabled()) Btn_StoppClick(this);
+}
+
+// ---- the launcher
+
+void TCard::TestHw(TComponent* Owner, std::int32_t Block) {
+  std::unique_ptr<THWTestDlg> dialog(new THWTestDlg(Owner, this, Block));
+  dialog->ShowModal();
+}

@@ -1,0 +1,1 @@
+#include "tests/dialogs/dialog_fixture.h"
