@@ -133,13 +133,24 @@ class DialogFixture : public testing::Test {
 
   // ---- the dialogs as the host opens them
 
+  // Each runs the script as the person's actions while the dialog is shown.
   void config_bl(std::int32_t block, std::function<void(TBlockConfigDlg&)> script) {
-    input().push_modal_script([script](TCustomForm& form) { script(dynamic_cast<TBlockConfigDlg&>(form)); });
+    bool ran = false;
+    input().push_modal_script([&](TCustomForm& form) {
+      ran = true;
+      script(dynamic_cast<TBlockConfigDlg&>(form));
+    });
     card_->ConfigBl(Application, block);
+    EXPECT_TRUE(ran);
   }
   void test_hw(std::int32_t block, std::function<void(THWTestDlg&)> script) {
-    input().push_modal_script([script](TCustomForm& form) { script(dynamic_cast<THWTestDlg&>(form)); });
+    bool ran = false;
+    input().push_modal_script([&](TCustomForm& form) {
+      ran = true;
+      script(dynamic_cast<THWTestDlg&>(form));
+    });
     card_->TestHw(Application, block);
+    EXPECT_TRUE(ran);
   }
 
   // ---- what a person does in the block dialog

@@ -33,9 +33,7 @@ TEST_F(BlockDialog, ShowsTheBlocksListsByPositionAndTheFreeChannelsGroupedAndSor
   channel("SPS; T; 3").Position = 0;
   const Texts stored = sys_file(5);
 
-  bool ran = false;
   config_bl(5, [&](TBlockConfigDlg& dlg) {
-    ran = true;
     EXPECT_EQ(dlg.Caption(), "Input/Output configuration of the block");
     EXPECT_EQ(dlg.BorderStyle(), bsDialog);
     EXPECT_EQ(dlg.Position, poScreenCenter);
@@ -84,7 +82,6 @@ TEST_F(BlockDialog, ShowsTheBlocksListsByPositionAndTheFreeChannelsGroupedAndSor
     EXPECT_EQ(node(*dlg.TRV_Channels, "SPS; Z; 7")->Data, &channel("SPS; Z; 7"));
     input().click(*dlg.Btn_Cancel);
   });
-  EXPECT_TRUE(ran);
   EXPECT_EQ(sys_file(5), stored);
   EXPECT_EQ(channel("SPS; E; 0").Position, 1);  // Cancel writes nothing, not even positions
 }
