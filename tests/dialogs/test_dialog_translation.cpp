@@ -1,0 +1,118 @@
+// The dialogs' translation rules, in German: the block dialog is translated as a whole when
+// it is created, and its single run-time texts when they are shown; its group captions, the
+// property pane and the test dialog's captions never are; the test dialog's one message is
+// translated when it is shown. The program asks for German through the environment, as a
+// user's session would (ZK_TEST_LANG for LANG, ZK_TEST_LANGUAGE for LANGUAGE).
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+
+#include "dialogs/ChannelPropertiesDlg.h"
+#include "s7sim/s7sim.h"
+#include "tests/dialogs/dialog_fixture.h"
+#include "vcl/Translation.h"
+
+namespace {
+
+class GermanDialogs : public DialogFixture {
+ protected:
+  static void SetUpTestSuite() {
+    static char lc_all[] = "LC_ALL=", lc_messages[] = "LC_MESSAGES=", lang[] = "LANG=" ZK_TEST_LANG,
+                language[] = "LANGUAGE=" ZK_TEST_LANGUAGE;
+    for (char* setting : {lc_all, lc_messages, lang, language}) putenv(setting);
+    std::setlocale(LC_ALL, "");
+    BindTranslation();
+  }
+  void SetUp() override {
+    DialogFixture::SetUp();
+    s7sim::Config config;
+    sim_ = s7sim::Simulator::start(config);
+    ASSERT_TRUE(sim_);
+    open_card({"SPS", "\tE", "\t\t0", "\t\t1", "\tT", "\t\t3"}, sim_->port());
+  }
+  void TearDown() override {
+    DialogFixture::TearDown();
+    sim_.reset();
+  }
+  std::unique_ptr<s7sim::Simulator> sim_;
+};
+
+TEST_F(GermanDialogs, TheBlockDialogIsTranslatedAndItsPaneAndGroupsAreNot) {
+  read_sys_file(5, {}, {{"SPS; E; 0"}});
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    EXPECT_EQ(dlg.Caption(), "Ein-/Ausgabekonfiguration des Blocks");
+    EXPECT_EQ(dlg.Label1->Caption(), "Ausg\xE4nge der Hardware");
+    EXPECT_EQ(dlg.Label2->Caption(), "Eing\xE4nge der Hardware");
+    EXPECT_EQ(dlg.Label3->Caption(), "Verf\xFCgbare Kan\xE4le der Hardware");
+    EXPECT_EQ(dlg.Btn_Ok->Caption(), "OK");
+    EXPECT_EQ(dlg.Btn_Cancel->Caption(), "Abbrechen");
+    EXPECT_EQ(dlg.Panel3->Caption(), "W\xE4hlen Sie einen Ein- oder Ausgangskanal!");
+    EXPECT_EQ(dlg.LstV_Outputs->Columns.Items(0)->Caption, "Kanal");
+    EXPECT_EQ(dlg.LstV_Inputs->Columns.Items(0)->Caption, "Kanal");
+    EXPECT_EQ(dlg.TRV_Channels->Items.Root(0)->Text(), "Inputs, Outputs, Flags(Maker), DB's");
+    EXPECT_EQ(dlg.TRV_Channels->Items.Root(1)->Text(), "Timer");
+
+    // The pane's button speaks German both ways, and closes what it opened.
+    EXPECT_EQ(dlg.BtnParameter->Caption(), "Eigenschaften >>");
+    const int closed = dlg.Height();
+    input().click(*dlg.BtnParameter);
+    EXPECT_EQ(dlg.BtnParameter->Caption(), "<< Eigenschaften");
+    EXPECT_TRUE(dlg.Panel3->Visible());
+    input().click_at(*dlg.LstV_Outputs, on(*dlg.LstV_Outputs, 0));
+    auto& pane = dynamic_cast<TChPropDlg&>(*dlg.PropForm);
+    EXPECT_EQ(pane.Caption(), "Input Output configuration of the block");
+    EXPECT_EQ(pane.DXBox->Caption(), "DX channel properties [SPS; E; 0]");
+    EXPECT_EQ(pane.SimEndBox->Caption(), "Value after simulation:");
+    EXPECT_EQ(pane.Convertbox->Items[1], "INT");
+    input().click(*dlg.BtnParameter);
+    EXPECT_EQ(dlg.BtnParameter->Caption(), "Eigenschaften >>");
+    EXPECT_FALSE(dlg.Panel3->Visible());
+    EXPECT_EQ(dlg.Height(), closed);
+    input().click(*dlg.Btn_Cancel);
+  });
+}
+
+TEST_F(GermanDialogs, TheRefusalOfAFullListIsTranslatedWhenShown) {
+  close_card();
+  std::vector<std::string> tree{"SPS", "\tM"};
+  std::vector<Stored> outputs;
+  for (int i = 0; i < 51; ++i) {
+    tree.push_back("\t\t" + std::to_string(i));
+    if (i < 50) outputs.push_back({"SPS; M; " + std::to_string(i)});
+  }
+  open_card(tree);
+  read_sys_file(5, {}, outputs);
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    open_groups(*dlg.TRV_Channels);
+    drag_node(dlg, "SPS; M; 50", *dlg.LstV_Outputs, on(*dlg.LstV_Outputs, 0));
+    input().click(*dlg.Btn_Cancel);
+  });
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text,
+            "Ein Block hat h\xF6"
+            "chstens 50 Anschl\xFCsse je Richtung: Diese Liste ist voll.");
+  EXPECT_EQ(boxes()[0].caption, "Info");
+}
+
+TEST_F(GermanDialogs, TheTestDialogsCaptionsStayAndItsMessageIsTranslated) {
+  read_sys_file(5, {{"SPS; E; 1"}}, {{"SPS; E; 0"}});
+  test_hw(5, [&](THWTestDlg& dlg) {
+    EXPECT_EQ(dlg.Caption(), "Test dialog");
+    EXPECT_EQ(dlg.Label1->Caption(), "Outputs of the hardware:");
+    EXPECT_EQ(dlg.Btn_Start->Caption(), "Start");
+    EXPECT_EQ(dlg.Btn_Stopp->Caption(), "Stop");
+    EXPECT_EQ(dlg.LstV_Inputs->Columns.Items(0)->Caption, "Test");
+    ASSERT_TRUE(input().click(*dlg.Btn_Start));
+    ASSERT_TRUE(input().click(*dlg.Btn_Ok));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text,
+              "Zuerst m\xFCssen Sie den Vorgang mit der Schaltfl\xE4"
+              "che \"Stopp\" anhalten!");
+    EXPECT_EQ(boxes()[0].caption, "Info");
+    EXPECT_TRUE(boxes()[0].wide);
+    input().click(*dlg.Btn_Stopp);
+    input().click(*dlg.Btn_Ok);
+  });
+}
+
+}  // namespace
