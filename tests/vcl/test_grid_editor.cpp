@@ -1,57 +1,49 @@
-// Contract tests of the string grid's cells and its cell editor, for every backend the build
-// can test: where the cells lie, a click that makes a cell current, and typing into it.
+// Contract tests of the widget layer, through vcl::UserInput on every backend the build can
+// test. The string grid's cells and its cell editor: where the cells lie, a click that makes
+// a cell current, and typing into it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "vcl/Forms.h"
+#include "tests/vcl/controls_fixture.h"
 #include "vcl/Grids.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/UserInput.h"
 
 namespace {
 
-class GridEditor : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    session_ = vcl::make_test_session(GetParam());
-    form = new TForm(Application);
-    form->SetBounds(10, 10, 400, 300);
-    other = new TEdit(form);
-    other->SetParent(form);
-    other->SetBounds(300, 8, 60, 21);
-    // The test dialog's grid: a name and a raw value column, fixed, then the value to send.
-    grid = new TStringGrid(form);
-    grid->SetParent(form);
-    grid->SetBounds(4, 56, 243, 200);
-    grid->SetColCount(3);
-    grid->DefaultColWidth = 80;
-    grid->DefaultRowHeight = 17;
-    grid->SetFixedCols(2);
-    grid->SetFixedRows(0);
-    grid->SetRowCount(3);
-    grid->Options |= goEditing | goAlwaysShowEditor;
-    grid->OnSetEditText = [this](TObject*, int col, int row, const std::string& text) {
-      edits.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + text);
-    };
-    form->Show();
-  }
-  void TearDown() override { session_.reset(); }
-  vcl::UserInput& input() { return session_->input(); }
-
-  TForm* form = nullptr;
-  TEdit* other = nullptr;
-  TStringGrid* grid = nullptr;
+// The test dialog's grid: a name and a raw value column, fixed, then the value to send; an
+// edit beside it to take the focus elsewhere. Its cell edits are logged as "col,row=text".
+struct EditedGrid {
+  TStringGrid* grid;
+  TEdit* other;
   std::vector<std::string> edits;
-
- private:
-  std::unique_ptr<vcl::TestSession> session_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, GridEditor, ::testing::ValuesIn(vcl::test_backends()));
+void make_grid(TForm& form, EditedGrid& g) {
+  g.other = new TEdit(&form);
+  g.other->SetParent(&form);
+  g.other->SetBounds(300, 8, 60, 21);
+  g.grid = new TStringGrid(&form);
+  g.grid->SetParent(&form);
+  g.grid->SetBounds(4, 56, 243, 200);
+  g.grid->SetColCount(3);
+  g.grid->DefaultColWidth = 80;
+  g.grid->DefaultRowHeight = 17;
+  g.grid->SetFixedCols(2);
+  g.grid->SetFixedRows(0);
+  g.grid->SetRowCount(3);
+  g.grid->Options |= goEditing | goAlwaysShowEditor;
+  g.grid->OnSetEditText = [&g](TObject*, int col, int row, const std::string& text) {
+    g.edits.push_back(std::to_string(col) + "," + std::to_string(row) + "=" + text);
+  };
+  form.Show();
+}
 
-TEST_P(GridEditor, CellsLieSideBySideWithTheirGridLines) {
+TEST_P(Controls, GridCellsLieSideBySideWithTheirGridLines) {
+  EditedGrid g;
+  make_grid(*form, g);
+  TStringGrid* grid = g.grid;
   EXPECT_EQ(grid->CellRect(0, 0), (TRect{0, 0, 80, 17}));
   EXPECT_EQ(grid->CellRect(2, 1), (TRect{162, 18, 242, 35}));
   EXPECT_TRUE(grid->CellRect(3, 0).Empty());
@@ -68,7 +60,11 @@ TEST_P(GridEditor, CellsLieSideBySideWithTheirGridLines) {
   }
 }
 
-TEST_P(GridEditor, AClickMakesTheCellCurrentAndTypingReplacesItsText) {
+TEST_P(Controls, AClickMakesAGridCellCurrentAndTypingReplacesItsText) {
+  EditedGrid g;
+  make_grid(*form, g);
+  TStringGrid* grid = g.grid;
+  std::vector<std::string>& edits = g.edits;
   grid->SetCells(2, 1, "old");
   EXPECT_TRUE(input().click_at(*grid, grid->CellRect(2, 1).Center()));
   EXPECT_TRUE(grid->Focused());
@@ -90,13 +86,17 @@ TEST_P(GridEditor, AClickMakesTheCellCurrentAndTypingReplacesItsText) {
   EXPECT_EQ(grid->Cells(2, 1), "-2");
 
   // Leaving the grid and entering it again selects the editor's text again.
-  input().focus(*other);
+  input().focus(*g.other);
   input().focus(*grid);
   input().type(*grid, "3");
   EXPECT_EQ(grid->Cells(2, 1), "3");
 }
 
-TEST_P(GridEditor, FixedCellsAndAGridWithoutEditingTakeNoText) {
+TEST_P(Controls, FixedCellsAndAGridWithoutEditingTakeNoText) {
+  EditedGrid g;
+  make_grid(*form, g);
+  TStringGrid* grid = g.grid;
+  std::vector<std::string>& edits = g.edits;
   input().click_at(*grid, grid->CellRect(2, 0).Center());
   grid->SetCells(1, 1, "42");
   input().click_at(*grid, grid->CellRect(1, 1).Center());  // a fixed cell is never current

@@ -1,46 +1,22 @@
-// Contract test of a tree view's arrow keys, for every backend the build can test: the keys
-// move the selection along the shown rows and open and close nodes.
+// Contract tests of the widget layer, through vcl::UserInput on every backend the build can
+// test. A tree view's arrow keys: they move the selection along the shown rows and open and
+// close nodes.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "vcl/ComCtrls.h"
-#include "vcl/Forms.h"
-#include "vcl/UserInput.h"
+#include "tests/vcl/controls_fixture.h"
 
 namespace {
 
-class TreeKeys : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    session_ = vcl::make_test_session(GetParam());
-    form = new TForm(Application);
-    form->SetBounds(10, 10, 400, 300);
-    tree = new TTreeView(form);
-    tree->SetParent(form);
-    tree->SetBounds(0, 0, 200, 200);
-    tree->LoadFromText("Timer\n\tSPS; T; 3\nInputs\n\tSPS; E; 0\n\tSPS; E; 1\n");
-    form->Show();
-  }
-  void TearDown() override { session_.reset(); }
-  vcl::UserInput& input() { return session_->input(); }
-
-  std::string key(Word k) {
+TEST_P(Controls, TreeArrowKeysMoveAlongTheRowsAndOpenAndCloseNodes) {
+  auto* tree = add<TTreeView>();
+  tree->LoadFromText("Timer\n\tSPS; T; 3\nInputs\n\tSPS; E; 0\n\tSPS; E; 1\n");
+  form->Show();
+  auto key = [&](Word k) {
     input().press_key(*tree, k);
-    return tree->Selected() ? tree->Selected()->Text() : "-";
-  }
-
-  TForm* form = nullptr;
-  TTreeView* tree = nullptr;
-
- private:
-  std::unique_ptr<vcl::TestSession> session_;
-};
-
-INSTANTIATE_TEST_SUITE_P(Backends, TreeKeys, ::testing::ValuesIn(vcl::test_backends()));
-
-TEST_P(TreeKeys, ArrowsMoveAlongTheRowsAndOpenAndCloseNodes) {
+    return tree->Selected() ? tree->Selected()->Text() : std::string("-");
+  };
   TTreeNode* timer = tree->Items.GetFirstNode();
   TTreeNode* inputs = timer->GetNextSibling();
   EXPECT_EQ(key(vkDown), "Timer");   // no selection: the first row

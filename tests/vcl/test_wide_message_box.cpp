@@ -1,32 +1,17 @@
-// Contract test of the wide-character message box, for every backend the build can test:
-// the box reaches the person as asked, told apart from the ANSI box.
+// Contract tests of the widget layer, through vcl::UserInput on every backend the build can
+// test. The wide-character message box: it reaches the person as asked, told apart from the
+// ANSI box.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/vcl/controls_fixture.h"
 #include "vcl/Dialogs.h"
-#include "vcl/Forms.h"
-#include "vcl/UserInput.h"
 
 namespace {
 
-class WideMessageBox : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override { session_ = vcl::make_test_session(GetParam()); }
-  void TearDown() override {
-    platform::set_application_window(0);
-    session_.reset();
-  }
-  vcl::UserInput& input() { return session_->input(); }
-
- private:
-  std::unique_ptr<vcl::TestSession> session_;
-};
-
-INSTANTIATE_TEST_SUITE_P(Backends, WideMessageBox, ::testing::ValuesIn(vcl::test_backends()));
-
-TEST_P(WideMessageBox, IsShownAsAskedAndAnsweredByThePerson) {
+TEST_P(Controls, AWideMessageBoxIsShownAsAskedAndToldApartFromTheAnsiBox) {
   platform::set_application_window(0x4242);
   std::vector<bool> wide_seen;
   input().set_message_box_responder([&](const platform::MessageBoxRequest& box) {
@@ -48,6 +33,7 @@ TEST_P(WideMessageBox, IsShownAsAskedAndAnsweredByThePerson) {
   EXPECT_FALSE(boxes[1].wide);
   EXPECT_FALSE(boxes[2].wide);
   EXPECT_EQ(wide_seen, (std::vector<bool>{true, false, false}));
+  platform::set_application_window(0);
 }
 
 }  // namespace
