@@ -1,8 +1,8 @@
-// A card opened as the host opens it, from a configuration file in a per-user folder of the
-// test's own, and the headless backend on which its dialogs run: the person's actions are
-// the modal script, message boxes are answered with OK and recorded, timers tick on the
-// virtual clock. The host's view of the card (pins, system-file lines, hints) comes from
-// the same calls the host makes.
+// A card opened through the exports as the host opens it, from a configuration file in a
+// per-user folder of the test's own, and the headless backend on which its dialogs run: the
+// person's actions are the modal script, message boxes are answered with OK and recorded,
+// timers tick on the virtual clock. The host's view of the card (pins, system-file lines,
+// hints) comes from the exports the host calls.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "dialogs/HW_Testdlg.h"
 #include "dialogs/SimpleBlockConfigDlg.h"
 #include "driver/Hw_Card.h"
+#include "driver/zks7drv.h"
 #include "platform/files.h"
 #include "vcl/Forms.h"
 #include "vcl/UserInput.h"
@@ -70,15 +71,18 @@ class DialogFixture : public testing::Test {
     for (const std::string& line : tree) text += line + "\r\n";
     text += "\r\n>EOT<\r\n";
     std::ofstream(folder_ + sep() + name_ + ".CFG", std::ios::binary) << text;
-    card_ = new TCard(card_file_path(scratch_ + sep() + name_ + ".mdl"));
+    DR_OpenHw(&card_, (scratch_ + sep() + name_ + ".mdl").c_str());
+    ASSERT_NE(card_, nullptr);
   }
   void close_card() {
-    delete card_;
+    DR_CloseHw(card_);
     card_ = nullptr;
   }
-  TCard& card() { return *card_; }
+  // The card behind the handle, for what the host cannot see: the link's use count, the
+  // block roles, the channels' fields.
+  TCard& card() { return *static_cast<TCard*>(card_); }
   TChannel& channel(const std::string& name) {
-    TChannel* c = card_->Channels->FindByName(name);
+    TChannel* c = card().Channels->FindByName(name);
     if (!c) throw std::runtime_error("no channel " + name);
     return *c;
   }
@@ -102,23 +106,23 @@ class DialogFixture : public testing::Test {
     lines.push_back("Outputs=" + std::to_string(writes.size()));
     for (const Stored& s : writes) triple(s);
     lines.push_back("END_OF_HARDWARE_PARAMS");
-    card_->ReadFromSysFile(block, 0, "");
+    DR_ReadFromSysFile(card_, block, 0, "", 0);
     int n = 1;
-    for (const std::string& line : lines) card_->ReadFromSysFile(block, n++, line.c_str());
+    for (const std::string& line : lines) DR_ReadFromSysFile(card_, block, n++, line.c_str(), 0);
   }
   // The block's section for the host's system file, line by line.
   std::vector<std::string> sys_file(std::int32_t block) {
     std::vector<std::string> lines;
     char buf[256];
-    card_->WriteToSysFile(block, 0, buf, 255);
-    for (int n = 1; card_->WriteToSysFile(block, n, buf, 255) == 1; ++n) lines.push_back(buf);
+    DR_WriteToSysFile(card_, block, 0, buf, 255);
+    for (int n = 1; DR_WriteToSysFile(card_, block, n, buf, 255) == 1; ++n) lines.push_back(buf);
     return lines;
   }
   // The block's pin names: the input pins (the hardware's outputs), then "|", then the
   // output pins.
   std::vector<std::string> pins(std::int32_t block) {
     ZKBlockPins record{};
-    card_->GetBlConfig(block, &record);
+    DR_GetBlConfig(card_, block, &record);
     std::vector<std::string> names;
     for (int i = 0; i < record.InCount; ++i) names.push_back(record.InNames[i]);
     names.push_back("|");
@@ -127,7 +131,7 @@ class DialogFixture : public testing::Test {
   }
   std::string hint(std::int32_t block, int is_input, int pin) {
     char text[256] = "";
-    card_->GetHintStr(block, is_input, pin, text);
+    DR_GetHintStr(card_, block, is_input, pin, 0, text);
     return text;
   }
 
@@ -140,7 +144,7 @@ class DialogFixture : public testing::Test {
       ran = true;
       script(dynamic_cast<TBlockConfigDlg&>(form));
     });
-    card_->ConfigBl(Application, block);
+    DR_ConfigBl(card_, block);
     EXPECT_TRUE(ran);
   }
   void test_hw(std::int32_t block, std::function<void(THWTestDlg&)> script) {
@@ -149,7 +153,7 @@ class DialogFixture : public testing::Test {
       ran = true;
       script(dynamic_cast<THWTestDlg&>(form));
     });
-    card_->TestHw(Application, block);
+    DR_TestHw(card_, block);
     EXPECT_TRUE(ran);
   }
 
@@ -200,6 +204,6 @@ class DialogFixture : public testing::Test {
 
  private:
   std::unique_ptr<vcl::TestSession> session_;
-  TCard* card_ = nullptr;
+  ZKCardHandle card_ = nullptr;
   std::string name_, scratch_, folder_;
 };

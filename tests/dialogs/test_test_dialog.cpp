@@ -27,10 +27,12 @@ class TestDialog : public DialogFixture {
     sim_ = s7sim::Simulator::start(config);
     ASSERT_TRUE(sim_);
     open_card(Tree, sim_->port());
-    platform::set_application_window(0x4711);
+    char name[300];
+    DR_DLL(0x4711, name);  // the host's window owns the dialogs and the message boxes
   }
   void TearDown() override {
-    platform::set_application_window(0);
+    char name[300];
+    DR_DLL(0, name);
     DialogFixture::TearDown();
     sim_.reset();
   }
