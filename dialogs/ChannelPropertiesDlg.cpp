@@ -1,5 +1,6 @@
 #include "dialogs/ChannelPropertiesDlg.h"
 
+#include "dialogs/FormBuilding.h"
 #include "driver/HW_Channels.h"
 #include "driver/HW_DataTypes.h"
 
@@ -28,46 +29,31 @@ TChPropDlg::TChPropDlg(TPanel* HostPanel, TCard* Card) : TChannelPropForm(HostPa
   SetClientHeight(135);
   SetCaption("Input Output configuration of the block");
 
-  PGControl = new TPageControl(this);
-  PGControl->Name = "PGControl";
-  PGControl->SetParent(this);
+  PGControl = create_control<TPageControl>(*this, this, "PGControl", 0, 0, 427, 135);
   PGControl->SetAlign(alClient);
   PGControl->SetVisible(false);
 
   int labels = 0;
   auto label = [&](TWinControl* parent, int left, int top, const char* caption) {
-    auto* l = new TLabel(this);
-    l->Name = "Label" + std::to_string(++labels);
-    l->SetParent(parent);
-    l->SetCaption(caption);
-    l->SetBounds(left, top, Canvas().TextWidth(caption), Canvas().TextHeight(caption));  // sized to its text
-    return l;
+    return create_label(*this, parent, "Label" + std::to_string(++labels), left, top, caption);
   };
   // A page with one group box that fills it.
   auto page = [&](const char* sheet_name, const char* box_name, const char* caption, TTabSheet*& sheet) {
     sheet = new TTabSheet(this);
     sheet->Name = sheet_name;
     sheet->SetPageControl(PGControl);
-    auto* box = new TGroupBox(this);
-    box->Name = box_name;
-    box->SetParent(sheet);
+    auto* box = create_control<TGroupBox>(*this, sheet, box_name, 0, 0, 419, 107);
     box->SetAlign(alClient);
     box->SetCaption(caption);
     return box;
   };
   auto radio = [&](TWinControl* parent, const char* name, int left, int top, int width, const char* caption) {
-    auto* r = new TRadioButton(this);
-    r->Name = name;
-    r->SetParent(parent);
-    r->SetBounds(left, top, width, 17);
+    auto* r = create_control<TRadioButton>(*this, parent, name, left, top, width, 17);
     r->SetCaption(caption);
     return r;
   };
   auto real_edit = [&](TWinControl* parent, const char* name, int left, int top, int width) {
-    auto* e = new TRealEdit(this);
-    e->Name = name;
-    e->SetParent(parent);
-    e->SetBounds(left, top, width, 21);
+    auto* e = create_control<TRealEdit>(*this, parent, name, left, top, width, 21);
     e->SetText("0.00");
     e->IsZeroAllowed = true;
     e->Format = "%16.10g";
@@ -76,10 +62,7 @@ TChPropDlg::TChPropDlg(TPanel* HostPanel, TCard* Card) : TChannelPropForm(HostPa
     return e;
   };
   auto drop_down = [&](TWinControl* parent, const char* name, int left, int top, int width) {
-    auto* c = new TComboBox(this);
-    c->Name = name;
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, 21);
+    auto* c = create_control<TComboBox>(*this, parent, name, left, top, width, 21);
     c->Style = csDropDownList;
     return c;
   };
@@ -108,10 +91,7 @@ TChPropDlg::TChPropDlg(TPanel* HostPanel, TCard* Card) : TChannelPropForm(HostPa
   label(DXBox, 10, 24, "&Data type:");
   Convertbox = drop_down(DXBox, "Convertbox", 12, 42, 167);
   for (const TDataTypeInfo& type : DataTypes) Convertbox->Items.Add(type.Name);
-  SimEndBox = new TGroupBox(this);
-  SimEndBox->Name = "SimEndBox";
-  SimEndBox->SetParent(DXBox);
-  SimEndBox->SetBounds(190, 14, 219, 79);
+  SimEndBox = create_control<TGroupBox>(*this, DXBox, "SimEndBox", 190, 14, 219, 79);
   SimEndBox->SetCaption("Value after simulation:");
   LastVBtn = radio(SimEndBox, "LastVBtn", 10, 20, 150, "&Keep the last value");
   FixVBtn = radio(SimEndBox, "FixVBtn", 10, 44, 105, "Set to &fixed value:");

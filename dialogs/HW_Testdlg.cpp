@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/FloatText.h"
+#include "dialogs/FormBuilding.h"
 #include "driver/Hw_Card.h"
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
@@ -36,16 +37,8 @@ THWTestDlg::THWTestDlg(TComponent* AOwner, TCard* Card, std::int32_t Block) : TF
   SetCaption("Test dialog");
   OnClose = bind_method(this, &THWTestDlg::FormClose);
 
-  Label1 = new TLabel(this);
-  Label1->Name = "Label1";
-  Label1->SetParent(this);
-  Label1->SetCaption("Outputs of the hardware:");
-  Label1->SetBounds(4, 40, Canvas().TextWidth(Label1->Caption()), Canvas().TextHeight(Label1->Caption()));
-
-  StrGrd_Outputs = new TStringGrid(this);
-  StrGrd_Outputs->Name = "StrGrd_Outputs";
-  StrGrd_Outputs->SetParent(this);
-  StrGrd_Outputs->SetBounds(4, 56, 243, 245);
+  Label1 = create_label(*this, this, "Label1", 4, 40, "Outputs of the hardware:");
+  StrGrd_Outputs = create_control<TStringGrid>(*this, this, "StrGrd_Outputs", 4, 56, 243, 245);
   StrGrd_Outputs->SetColCount(3);
   StrGrd_Outputs->DefaultColWidth = 80;
   StrGrd_Outputs->SetFixedCols(2);
@@ -53,25 +46,14 @@ THWTestDlg::THWTestDlg(TComponent* AOwner, TCard* Card, std::int32_t Block) : TF
   StrGrd_Outputs->Options =
       goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goEditing | goAlwaysShowEditor;
 
-  Label2 = new TLabel(this);
-  Label2->Name = "Label2";
-  Label2->SetParent(this);
-  Label2->SetCaption("Inputs of the hardware:");
-  Label2->SetBounds(254, 40, Canvas().TextWidth(Label2->Caption()), Canvas().TextHeight(Label2->Caption()));
-
-  LstV_Inputs = new TListView(this);
-  LstV_Inputs->Name = "LstV_Inputs";
-  LstV_Inputs->SetParent(this);
-  LstV_Inputs->SetBounds(250, 56, 225, 245);
+  Label2 = create_label(*this, this, "Label2", 254, 40, "Inputs of the hardware:");
+  LstV_Inputs = create_control<TListView>(*this, this, "LstV_Inputs", 250, 56, 225, 245);
   LstV_Inputs->ViewStyle = vsReport;
   LstV_Inputs->ShowColumnHeaders = false;
   LstV_Inputs->ReadOnly = true;
 
   auto button = [this](const char* name, int top, const char* caption, void (THWTestDlg::*click)(TObject*)) {
-    auto* b = new TButton(this);
-    b->Name = name;
-    b->SetParent(this);
-    b->SetBounds(480, top, 75, 23);
+    auto* b = create_control<TButton>(*this, this, name, 480, top, 75, 23);
     b->SetCaption(caption);
     b->OnClick = bind_method(this, click);
     return b;

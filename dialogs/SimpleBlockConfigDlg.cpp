@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dialogs/ChannelPropertiesDlg.h"
+#include "dialogs/FormBuilding.h"
 #include "driver/Hw_Card.h"
 #include "driver/zks7drv.h"
 #include "platform/compare_string.h"
@@ -75,20 +76,24 @@ TBlockConfigDlg::TBlockConfigDlg(TComponent* AOwner, TCard* Card, std::int32_t B
   // Three columns over the button column: the outputs list, the tree, the inputs list, each
   // with its label centred above it.
   auto label = [this](const char* name, int left, int width, const char* caption) {
-    auto* l = new TLabel(this);
-    l->Name = name;
-    l->SetParent(this);
+    auto* l = create_control<TLabel>(*this, this, name, left, 8, width, 13);
     l->AutoSize = false;
     l->Alignment = taCenter;
-    l->SetBounds(left, 8, width, 13);
     l->SetCaption(caption);
     return l;
   };
-  auto list = [this](const char* name, int left) {
-    auto* l = new TListView(this);
-    l->Name = name;
-    l->SetParent(this);
-    l->SetBounds(left, 24, 140, 277);
+  // The two lists, each with its own handlers (the names of the form description).
+  using Self = TBlockConfigDlg;
+  auto list = [this](const char* name, int left,
+                     void (Self::*drag_over)(TObject*, TObject*, int, int, TDragState, bool&),
+                     void (Self::*drag_drop)(TObject*, TObject*, int, int),
+                     void (Self::*compare)(TObject*, TListItem*, TListItem*, std::intptr_t, int&),
+                     void (Self::*changing)(TObject*, TListItem*, TItemChange, bool&)) {
+    auto* l = create_control<TListView>(*this, this, name, left, 24, 140, 277);
+    l->OnDragOver = bind_method(this, drag_over);
+    l->OnDragDrop = bind_method(this, drag_drop);
+    l->OnCompare = bind_method(this, compare);
+    l->OnChanging = bind_method(this, changing);
     TListColumn* column = l->Columns.Add();
     column->Caption = "Channel";
     column->Width = 135;
@@ -100,17 +105,11 @@ TBlockConfigDlg::TBlockConfigDlg(TComponent* AOwner, TCard* Card, std::int32_t B
   };
 
   Label1 = label("Label1", 4, 140, "Outputs of the hardware");
-  LstV_Outputs = list("LstV_Outputs", 4);
-  LstV_Outputs->OnDragOver = bind_method(this, &TBlockConfigDlg::LstV_OutputsDragOver);
-  LstV_Outputs->OnDragDrop = bind_method(this, &TBlockConfigDlg::LstV_OutputsDragDrop);
-  LstV_Outputs->OnCompare = bind_method(this, &TBlockConfigDlg::LstV_OutputsCompare);
-  LstV_Outputs->OnChanging = bind_method(this, &TBlockConfigDlg::LstV_OutputsChanging);
+  LstV_Outputs = list("LstV_Outputs", 4, &Self::LstV_OutputsDragOver, &Self::LstV_OutputsDragDrop,
+                      &Self::LstV_OutputsCompare, &Self::LstV_OutputsChanging);
 
   Label3 = label("Label3", 148, 184, "Availible channels of the hardware");
-  TRV_Channels = new TTreeView(this);
-  TRV_Channels->Name = "TRV_Channels";
-  TRV_Channels->SetParent(this);
-  TRV_Channels->SetBounds(148, 24, 184, 277);
+  TRV_Channels = create_control<TTreeView>(*this, this, "TRV_Channels", 148, 24, 184, 277);
   TRV_Channels->ReadOnly = true;
   TRV_Channels->DragMode = dmAutomatic;
   TRV_Channels->Indent = 19;
@@ -119,18 +118,12 @@ TBlockConfigDlg::TBlockConfigDlg(TComponent* AOwner, TCard* Card, std::int32_t B
   TRV_Channels->OnClick = bind_method(this, &TBlockConfigDlg::TRV_ChannelsClick);
 
   Label2 = label("Label2", 336, 140, "Inputs from the hardware");
-  LstV_Inputs = list("LstV_Inputs", 336);
-  LstV_Inputs->OnDragOver = bind_method(this, &TBlockConfigDlg::LstV_InputsDragOver);
-  LstV_Inputs->OnDragDrop = bind_method(this, &TBlockConfigDlg::LstV_InputsDragDrop);
-  LstV_Inputs->OnCompare = bind_method(this, &TBlockConfigDlg::LstV_InputsCompare);
-  LstV_Inputs->OnChanging = bind_method(this, &TBlockConfigDlg::LstV_InputsChanging);
+  LstV_Inputs = list("LstV_Inputs", 336, &Self::LstV_InputsDragOver, &Self::LstV_InputsDragDrop,
+                     &Self::LstV_InputsCompare, &Self::LstV_InputsChanging);
 
   // The button column, 87 wide on the right of the lists.
   auto button = [this](const char* name, int top, const char* caption) {
-    auto* b = new TButton(this);
-    b->Name = name;
-    b->SetParent(this);
-    b->SetBounds(482, top, 75, 25);
+    auto* b = create_control<TButton>(*this, this, name, 482, top, 75, 25);
     b->SetCaption(caption);
     return b;
   };
@@ -144,18 +137,12 @@ TBlockConfigDlg::TBlockConfigDlg(TComponent* AOwner, TCard* Card, std::int32_t B
   BtnParameter->OnClick = bind_method(this, &TBlockConfigDlg::BtnParameterClick);
 
   // The bottom pane, which hosts the property form.
-  Panel3 = new TPanel(this);
-  Panel3->Name = "Panel3";
-  Panel3->SetParent(this);
+  Panel3 = create_control<TPanel>(*this, this, "Panel3", 0, 434 - 125, 563, 125);
   Panel3->SetAlign(alBottom);
-  Panel3->SetHeight(125);
   Panel3->SetCaption("Select input or output channel!");
   auto spacer = [this](const char* name, TAlign align, int width) {
-    auto* p = new TPanel(this);
-    p->Name = name;
-    p->SetParent(Panel3);
+    auto* p = create_control<TPanel>(*this, Panel3, name, 0, 0, width, 125);
     p->BevelOuter = bvNone;
-    p->SetWidth(width);
     p->SetAlign(align);
     return p;
   };
