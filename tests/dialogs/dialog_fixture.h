@@ -21,6 +21,7 @@
 #include "driver/Hw_Card.h"
 #include "driver/zks7drv.h"
 #include "platform/files.h"
+#include "tests/common/test_local_appdata.h"
 #include "vcl/Forms.h"
 #include "vcl/UserInput.h"
 
@@ -31,14 +32,8 @@ class DialogFixture : public testing::Test {
     name_ = "zkdlg_" + std::to_string(random() % 1000000000u);
     scratch_ = platform::temp_folder() + name_;
     ASSERT_TRUE(platform::create_directory(scratch_));
-#if defined(ZK_POSIX)
-    const std::string appdata = scratch_ + sep() + "appdata";
-    ASSERT_TRUE(platform::create_directory(appdata));
-    setenv("XDG_DATA_HOME", appdata.c_str(), 1);
-#else
-    const std::string appdata = platform::shell_folder(platform::csidl_local_appdata);
+    const std::string appdata = use_test_local_appdata(scratch_);
     ASSERT_FALSE(appdata.empty());
-#endif
     folder_ = appdata + sep() + DriverFilesFolder;
     if (!platform::directory_exists(folder_)) platform::create_directory(folder_);
     session_ = vcl::make_test_session("headless");
@@ -110,6 +105,18 @@ class DialogFixture : public testing::Test {
     int n = 1;
     for (const std::string& line : lines) DR_ReadFromSysFile(card_, block, n++, line.c_str(), 0);
   }
+  // A card whose area (one letter) holds the addresses 0..count-1; the first `assigned` of
+  // them are the hardware's outputs of block, in address order.
+  void open_card_with_full_block(const char* area, int count, int assigned, std::int32_t block) {
+    std::vector<std::string> tree{"SPS", std::string("\t") + area};
+    std::vector<Stored> outputs;
+    for (int i = 0; i < count; ++i) {
+      tree.push_back("\t\t" + std::to_string(i));
+      if (i < assigned) outputs.push_back({std::string("SPS; ") + area + "; " + std::to_string(i)});
+    }
+    open_card(tree);
+    read_sys_file(block, {}, outputs);
+  }
   // The block's section for the host's system file, line by line.
   std::vector<std::string> sys_file(std::int32_t block) {
     std::vector<std::string> lines;
@@ -138,22 +145,18 @@ class DialogFixture : public testing::Test {
   // ---- the dialogs as the host opens them
 
   // Each runs the script as the person's actions while the dialog is shown.
-  void config_bl(std::int32_t block, std::function<void(TBlockConfigDlg&)> script) {
-    bool ran = false;
-    input().push_modal_script([&](TCustomForm& form) {
-      ran = true;
-      script(dynamic_cast<TBlockConfigDlg&>(form));
-    });
-    DR_ConfigBl(card_, block);
-    EXPECT_TRUE(ran);
+  void config_bl(std::int32_t block, const std::function<void(TBlockConfigDlg&)>& script) {
+    show(DR_ConfigBl, block, script);
   }
-  void test_hw(std::int32_t block, std::function<void(THWTestDlg&)> script) {
+  void test_hw(std::int32_t block, const std::function<void(THWTestDlg&)>& script) { show(DR_TestHw, block, script); }
+  template <class Dialog>
+  void show(DR_ConfigBl_fn open, std::int32_t block, const std::function<void(Dialog&)>& script) {
     bool ran = false;
     input().push_modal_script([&](TCustomForm& form) {
       ran = true;
-      script(dynamic_cast<THWTestDlg&>(form));
+      script(dynamic_cast<Dialog&>(form));
     });
-    DR_TestHw(card_, block);
+    open(card_, block);
     EXPECT_TRUE(ran);
   }
 

@@ -275,14 +275,7 @@ TEST_F(BlockDialog, AChannelOfAnUnknownKindIsNeitherShownNorChanged) {
 // tree and from the other list alike, with a message; moving within it still works.
 TEST_F(BlockDialog, AFullListRefusesTheDropWithAMessage) {
   close_card();
-  std::vector<std::string> tree{"SPS", "\tE"};
-  std::vector<Stored> outputs;
-  for (int i = 0; i < 52; ++i) {
-    tree.push_back("\t\t" + std::to_string(i));
-    if (i < 50) outputs.push_back({"SPS; E; " + std::to_string(i)});
-  }
-  open_card(tree);
-  read_sys_file(5, {}, outputs);
+  open_card_with_full_block("E", 52, 50, 5);
   const std::string full = "A block has at most 50 pins of each direction: this list is full.";
   config_bl(5, [&](TBlockConfigDlg& dlg) {
     TListView& out = *dlg.LstV_Outputs;

@@ -3,12 +3,11 @@
 // property pane and the test dialog's captions never are; the test dialog's one message is
 // translated when it is shown. The program asks for German through the environment, as a
 // user's session would (ZK_TEST_LANG for LANG, ZK_TEST_LANGUAGE for LANGUAGE).
-#include <clocale>
-#include <cstdlib>
 #include <memory>
 
 #include "dialogs/ChannelPropertiesDlg.h"
 #include "s7sim/s7sim.h"
+#include "tests/common/session_language.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "vcl/Translation.h"
 
@@ -17,10 +16,7 @@ namespace {
 class GermanDialogs : public DialogFixture {
  protected:
   static void SetUpTestSuite() {
-    static char lc_all[] = "LC_ALL=", lc_messages[] = "LC_MESSAGES=", lang[] = "LANG=" ZK_TEST_LANG,
-                language[] = "LANGUAGE=" ZK_TEST_LANGUAGE;
-    for (char* setting : {lc_all, lc_messages, lang, language}) putenv(setting);
-    std::setlocale(LC_ALL, "");
+    use_session_language(ZK_TEST_LANG, ZK_TEST_LANGUAGE);
     BindTranslation();
   }
   void SetUp() override {
@@ -74,14 +70,7 @@ TEST_F(GermanDialogs, TheBlockDialogIsTranslatedAndItsPaneAndGroupsAreNot) {
 
 TEST_F(GermanDialogs, TheRefusalOfAFullListIsTranslatedWhenShown) {
   close_card();
-  std::vector<std::string> tree{"SPS", "\tM"};
-  std::vector<Stored> outputs;
-  for (int i = 0; i < 51; ++i) {
-    tree.push_back("\t\t" + std::to_string(i));
-    if (i < 50) outputs.push_back({"SPS; M; " + std::to_string(i)});
-  }
-  open_card(tree);
-  read_sys_file(5, {}, outputs);
+  open_card_with_full_block("M", 51, 50, 5);
   config_bl(5, [&](TBlockConfigDlg& dlg) {
     open_groups(*dlg.TRV_Channels);
     drag_node(dlg, "SPS; M; 50", *dlg.LstV_Outputs, on(*dlg.LstV_Outputs, 0));

@@ -17,6 +17,7 @@
 #include "host/DriverModule.h"
 #include "platform/files.h"
 #include "s7sim/s7sim.h"
+#include "tests/common/test_local_appdata.h"
 
 namespace {
 
@@ -63,14 +64,8 @@ class SimulationE2E : public testing::Test {
   void SetUp() override {
     scratch_ = platform::temp_folder() + unique_name("scratch");
     ASSERT_TRUE(platform::create_directory(scratch_));
-#if defined(ZK_POSIX)
-    const std::string appdata = scratch_ + sep + "appdata";
-    ASSERT_TRUE(platform::create_directory(appdata));
-    setenv("XDG_DATA_HOME", appdata.c_str(), 1);
-#else
-    const std::string appdata = platform::shell_folder(platform::csidl_local_appdata);
+    const std::string appdata = use_test_local_appdata(scratch_);
     ASSERT_FALSE(appdata.empty());
-#endif
     folder_ = appdata + sep + "Zenkaro-Driver-Files";
     if (!platform::directory_exists(folder_)) platform::create_directory(folder_);
     name_ = unique_name("card");

@@ -12,6 +12,7 @@
 
 #include "host/DriverModule.h"
 #include "platform/files.h"
+#include "tests/common/test_local_appdata.h"
 
 namespace {
 
@@ -59,15 +60,9 @@ class CardExports : public testing::Test {
   void SetUp() override {
     scratch = platform::temp_folder() + unique_name("scratch");
     ASSERT_TRUE(platform::create_directory(scratch));
-#if defined(ZK_POSIX)
-    // The driver asks for the folder at every open: a fresh one per test.
-    appdata = scratch + sep + "appdata";
-    ASSERT_TRUE(platform::create_directory(appdata));
-    setenv("XDG_DATA_HOME", appdata.c_str(), 1);
-#else
-    appdata = platform::shell_folder(platform::csidl_local_appdata);
+    // The driver asks for the folder at every open: natively a fresh one per test.
+    appdata = use_test_local_appdata(scratch);
     ASSERT_FALSE(appdata.empty());
-#endif
     folder = appdata + sep + "Zenkaro-Driver-Files";
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "tests/common/session_language.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
@@ -27,10 +28,7 @@ std::string expect(const char* english, const char* in_german) { return german ?
 class Translation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static char lc_all[] = "LC_ALL=", lc_messages[] = "LC_MESSAGES=", lang[] = "LANG=" ZK_TEST_LANG,
-                language[] = "LANGUAGE=" ZK_TEST_LANGUAGE;
-    for (char* setting : {lc_all, lc_messages, lang, language}) putenv(setting);
-    std::setlocale(LC_ALL, "");
+    use_session_language(ZK_TEST_LANG, ZK_TEST_LANGUAGE);
     BindTranslation();
   }
   void SetUp() override {
