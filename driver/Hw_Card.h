@@ -105,10 +105,13 @@ class TCard : public TCardIF {
   void SetCCodeParams(std::int32_t Params);
 
   // --- Dialog launchers (Owner: the module's application object) ---
-  // Defined beside the dialogs, in dialogs/, so that the core never includes them; until the
-  // dialogs are there nothing calls them.
+  // Defined beside the dialogs, in dialogs/, so that the core never includes them. Each shows
+  // its dialog modally and frees it; until the configuration dialog is there nothing calls
+  // ConfigHw.
   void ConfigHw(TComponent* Owner);
+  // The block's channel assignment (dialogs/SimpleBlockConfigDlg.cpp).
   void ConfigBl(TComponent* Owner, std::int32_t Block);
+  // The live test of the block's channels (dialogs/HW_Testdlg.cpp).
   void TestHw(TComponent* Owner, std::int32_t Block);
 
   long double StepSize = 0.1L;
