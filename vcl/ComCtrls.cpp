@@ -489,6 +489,10 @@ bool TTreeView::notify_begin_edit(TTreeNode& node) {
   bool allow = true;
   if (OnEditing) OnEditing(this, &node, allow);
   if (!allow || !Items.Contains(&node)) return false;
+  if (selected_ != &node) {
+    SetSelected(&node);
+    if (!Items.Contains(&node)) return false;
+  }
   editing_ = &node;
   editor_text_ = node.Text();
   editor_selected_ = true;

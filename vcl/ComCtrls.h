@@ -170,8 +170,8 @@ class TTreeNode {
   // Frees the node with its subtree.
   void Delete();
   void DeleteChildren();
-  // Starts in-place editing of the text: the tree asks its OnEditing permission first.
-  // Returns whether editing started.
+  // Starts in-place editing of the text: the tree asks its OnEditing permission first, and
+  // the node becomes the selected one as editing starts. Returns whether editing started.
   bool EditText();
   // Where the node is shown (its row, or only its text); empty when it has no row.
   TRect DisplayRect(bool TextOnly) const;
@@ -315,7 +315,8 @@ class TTreeView : public TWinControl {
   bool TakesFocusOnClick() const override { return true; }
 
   // ---- What a backend reports.
-  // The user asks to edit a node: OnEditing decides (never when ReadOnly).
+  // The user asks to edit a node: OnEditing decides (never when ReadOnly); a node whose
+  // editing starts becomes the selected one, as the native control selects it.
   bool notify_begin_edit(TTreeNode& node);
   void notify_end_edit(bool cancel) { EndEditing(cancel); }
 
