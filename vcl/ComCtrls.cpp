@@ -511,6 +511,11 @@ void TTreeView::EndEditing(bool Cancel) {
   if (Items.Contains(node)) node->SetText(text);
 }
 
+void TTreeView::DoExit() {
+  if (editing_) EndEditing(false);
+  TWinControl::DoExit();
+}
+
 void TTreeView::Repaint() {
   ++repaints_;
   changed();

@@ -299,7 +299,8 @@ class TTreeView : public TWinControl {
     editor_selected_ = selected;
   }
   // Ends editing: confirmed, the tree raises OnEdited (which may change the text) and
-  // takes its text as the node's; cancelled, nothing more happens.
+  // takes its text as the node's; cancelled, nothing more happens. The focus leaving the
+  // tree ends an edit confirmed, as a click elsewhere does in the native control.
   void EndEditing(bool Cancel);
 
   // Repaints the whole tree; counted, so that a caller can tell whether one happened.
@@ -323,6 +324,7 @@ class TTreeView : public TWinControl {
  protected:
   void DragTracking(TDragState State, int X, int Y, bool Accepted) override;
   void Notification(TComponent* component, TOperation operation) override;
+  void DoExit() override;
 
  private:
   friend class TTreeNode;

@@ -9,6 +9,7 @@
 
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/UserInput.h"
 
 namespace {
@@ -25,6 +26,9 @@ class TreeEditing : public ::testing::TestWithParam<std::string> {
     tree->LoadFromText("SPS\n\tE\n\t\t7\n\t\t8\n");
     tree->FullExpand();
     tree->OnEdited = [this](TObject*, TTreeNode* node, std::string& s) { edited.push_back(node->Text() + ">" + s); };
+    other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(210, 0, 100, 21);
   }
   void TearDown() override { session_.reset(); }
 
@@ -33,6 +37,7 @@ class TreeEditing : public ::testing::TestWithParam<std::string> {
 
   TForm* form = nullptr;
   TTreeView* tree = nullptr;
+  TEdit* other = nullptr;
   std::vector<std::string> edited;
 
  private:
@@ -60,6 +65,26 @@ TEST_P(TreeEditing, EditingANodeSelectsIt) {
   EXPECT_EQ(tree->Selected(), node(3));
   EXPECT_EQ(tree->EditingNode(), node(3));
   EXPECT_EQ(changes, (std::vector<std::string>{"8"}));
+}
+
+// The focus leaving the tree ends an edit with the typed text, as a click elsewhere does in
+// the native control.
+TEST_P(TreeEditing, TheFocusLeavingTheTreeConfirmsTheEdit) {
+  form->Show();
+  ASSERT_TRUE(input().edit_node(*tree, *node(2)));
+  input().type(*tree, "9");
+  EXPECT_TRUE(input().focus(*other));
+  EXPECT_FALSE(tree->IsEditing());
+  EXPECT_EQ(edited, (std::vector<std::string>{"7>9"}));
+  EXPECT_EQ(node(2)->Text(), "9");
+
+  // A cancelled edit is over before the focus goes: nothing more is reported.
+  ASSERT_TRUE(input().edit_node(*tree, *node(3)));
+  input().type(*tree, "5");
+  input().press_key(*tree, vkEscape);
+  EXPECT_TRUE(input().focus(*other));
+  EXPECT_EQ(edited.size(), 1u);
+  EXPECT_EQ(node(3)->Text(), "8");
 }
 
 }  // namespace
