@@ -70,11 +70,16 @@ bool read_file(const std::string& path, std::string& content) {
 }
 
 // Replaces the file at path with data; false when it cannot be created or written whole.
+// The data goes into a file beside it first, which then takes the old file's place, so a
+// write that fails halfway (a full disk) leaves the old file as it was.
 bool write_file(const std::string& path, const std::string& data) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
   bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
   ok = std::fclose(file) == 0 && ok;
+  ok = ok && platform::replace_file(temporary, path);
+  if (!ok) std::remove(temporary.c_str());
   return ok;
 }
 

@@ -71,8 +71,9 @@ class TCard : public TCardIF {
   // the defaults and an empty tree. Called only while the card is created.
   void LoadConfig();
   // Writes the configuration file (settings, ">ChT<", tree lines, an empty line, ">EOT<";
-  // CR LF). When it cannot be written the user is told in an error message box and the
-  // card goes on with its settings and tree in memory: the answer is then false.
+  // CR LF). When it cannot be written the user is told in an error message box, the file
+  // that was there stays as it was, and the card goes on with its settings and tree in
+  // memory: the answer is then false.
   bool SaveConfig();
 
   // --- PLC link (HW_Link.cpp) ---

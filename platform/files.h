@@ -27,6 +27,9 @@ std::string temp_folder();
 std::string shell_folder(int csidl);
 
 bool directory_exists(const std::string& path);
+// Puts the file at from in the place of the file at to, replacing it in one step when it
+// exists; false when that cannot be done (both files are then as they were).
+bool replace_file(const std::string& from, const std::string& to);
 // Creates one directory level with default security; false when it cannot be created.
 bool create_directory(const std::string& path);
 

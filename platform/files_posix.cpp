@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/files.h"
@@ -36,6 +37,8 @@ bool directory_exists(const std::string& path) {
 }
 
 bool create_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+bool replace_file(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 std::string module_file_name(const void* address) {
   Dl_info info{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -9,6 +10,10 @@
 #include "driver/Hw_Card.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+
+#if defined(ZK_POSIX)
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -227,6 +232,35 @@ TEST_F(CardFiles, UnwritableFileIsReportedAndTheCardGoesOn) {
   EXPECT_EQ(card.ConfigInfo.Slot, 4);
   EXPECT_EQ(card.TreeText.size(), 3u);
 }
+
+#if defined(ZK_POSIX)
+// A write that stops halfway (here at the process's file-size limit, as at a full disk)
+// leaves the file that was there before byte for byte, and no stray file beside it.
+TEST_F(CardFiles, AWriteThatFailsHalfwayKeepsTheOldFile) {
+  const std::string before = default_keys(path("Line1ErrorLog.TXT")) + ">ChT<\r\nSPS\r\n\r\n>EOT<\r\n";
+  write(path("Line1.CFG"), before);
+  int boxes = 0;
+  platform::set_message_box_backend([&](const platform::MessageBoxRequest&) { return ++boxes, platform::id_ok; });
+  TCard card(path("Line1.mdl"));
+  card.TreeText.assign(50, "\t\t12");
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved_ok = card.SaveConfig();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(read(path("Line1.CFG")), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(card.TreeText.size(), 50u);
+}
+#endif
 
 TEST_F(CardFiles, PathForTheCardOfAHostFile) {
   const std::string appdata = path("appdata");
