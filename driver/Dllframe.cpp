@@ -57,7 +57,11 @@ void ZK_DRCALL DR_OpenHw(ZKCardHandle* Card, const char* Path) {
     *Card = card.release();
   });
 }
-void ZK_DRCALL DR_ConfigHw(ZKCardHandle Card) {}
+void ZK_DRCALL DR_ConfigHw(ZKCardHandle Card) {
+  guarded([&] {
+    if (Card) static_cast<TCard*>(Card)->ConfigHw(Application);
+  });
+}
 void ZK_DRCALL DR_ConfigBl(ZKCardHandle Card, std::int32_t Block) {
   guarded([&] {
     if (Card) static_cast<TCard*>(Card)->ConfigBl(Application, Block);

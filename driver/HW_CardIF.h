@@ -30,3 +30,8 @@ class TCardIF : public TObject {
   std::int32_t LinkType = -1;   // the connection type whose transport Link holds (how to close it); -1: none
   TConfigInfo ConfigInfo;       // owned
 };
+
+// Shows text in a modal error box owned by the application's window (the host's), under
+// the translation of "Error", with an OK button: the failures that are shown at once,
+// during a simulation as well, apart from the card's error reports.
+void show_error_box(const std::string& text);

@@ -17,16 +17,6 @@ namespace {
 void real_close_wait(unsigned milliseconds) { platform::sleep_ms(milliseconds); }
 LinkCloseWait close_wait = real_close_wait;
 
-// The transport's own error box: shown also during a simulation, and waits for the user.
-void transport_error(const std::string& text) {
-  platform::MessageBoxRequest box;
-  box.owner = platform::application_window();
-  box.text = text;
-  box.caption = translate("Error");
-  box.flags = platform::mb_ok | platform::mb_iconerror;
-  platform::message_box(box);
-}
-
 std::string com_port_name(const TConfigInfo& Info) { return "COM" + std::to_string(Info.Comport); }
 
 }  // namespace
@@ -59,9 +49,10 @@ bool TCard::OpenInterface(const TConfigInfo& Info, daveInterface*& Interface) {
       speed = speed_row->Value;
       break;
     case ctPPI:
+      // The transports' own boxes are shown also during a simulation, and wait for the user.
       handle = setPort(com_port_name(Info).c_str(), baud, 'E');
       if (handle == -1) {
-        transport_error(
+        show_error_box(
             fill_format(translate("Could not open the serial interface \"COM%d\""), {std::to_string(Info.Comport)}));
         return false;
       }
@@ -70,14 +61,14 @@ bool TCard::OpenInterface(const TConfigInfo& Info, daveInterface*& Interface) {
     case ctISOTCP:
       handle = openSocket(Info.IPPort, Info.IPAddress.c_str());
       if (handle == -1) {
-        transport_error(fill_format(translate("Could not open the port %d"), {std::to_string(Info.IPPort)}));
+        show_error_box(fill_format(translate("Could not open the port %d"), {std::to_string(Info.IPPort)}));
         return false;
       }
       break;
     case ctS7Online:
       handle = openS7online("S7ONLINE", reinterpret_cast<void*>(platform::application_window()));
       if (handle == -1) {
-        transport_error(translate("Could not open the virtual connection to \"S7ONLINE\""));
+        show_error_box(translate("Could not open the virtual connection to \"S7ONLINE\""));
         return false;
       }
       break;

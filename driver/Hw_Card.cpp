@@ -5,7 +5,6 @@
 
 #include "common/TreeText.h"
 #include "platform/files.h"
-#include "platform/message_box.h"
 #include "vcl/Translation.h"
 
 const char* const BaudRates[BaudRateCount] = {"9600", "19200", "38400", "57600", "115200"};
@@ -111,14 +110,10 @@ bool TCard::SaveConfig() {
   Lines = config_file_lines(ConfigInfo, TreeText);
   if (write_file(ConfigInfo.FileName, join_lines_crlf(Lines))) return true;
 
-  platform::MessageBoxRequest box;
-  box.owner = platform::application_window();
-  box.caption = _("Error");
-  box.text =
+  std::string text =
       _("Could not write the configuration file \"%s\".\r\nThe settings and the channel tree stay in use "
         "until the card is closed, but they are not saved.");
-  if (std::size_t at = box.text.find("%s"); at != std::string::npos) box.text.replace(at, 2, ConfigInfo.FileName);
-  box.flags = platform::mb_ok | platform::mb_iconerror;
-  platform::message_box(box);
+  if (std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, ConfigInfo.FileName);
+  show_error_box(text);
   return false;
 }

@@ -107,8 +107,10 @@ class TCard : public TCardIF {
 
   // --- Dialog launchers (Owner: the module's application object) ---
   // Defined beside the dialogs, in dialogs/, so that the core never includes them. Each shows
-  // its dialog modally and frees it; until the configuration dialog is there nothing calls
-  // ConfigHw.
+  // its dialog modally and frees it.
+  // The hardware configuration (dialogs/NoDave_ConfigDlg.cpp): after OK the settings, the
+  // tree and the rebuilt channels are taken and the configuration file written. Refused with
+  // an error box while the card holds a connection, whose groups refer to the channels.
   void ConfigHw(TComponent* Owner);
   // The block's channel assignment (dialogs/SimpleBlockConfigDlg.cpp).
   void ConfigBl(TComponent* Owner, std::int32_t Block);

@@ -10,6 +10,7 @@
 #include "driver/Hw_Card.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "tests/support/files.h"
 
 #if defined(ZK_POSIX)
 #include <sys/resource.h>
@@ -37,21 +38,9 @@ class CardFiles : public testing::Test {
   std::string path(const std::string& name) const { return dir + sep + name; }
 
   static void write(const std::string& file, const std::string& bytes) {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << file;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(test_support::write_bytes(file, bytes)) << file;
   }
-  static std::string read(const std::string& file) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-      std::fclose(f);
-    }
-    return bytes;
-  }
+  static std::string read(const std::string& file) { return test_support::read_bytes(file); }
   static TStringList settings(const TConfigInfo& info) {
     TStringList lines;
     info.SaveTo(lines);

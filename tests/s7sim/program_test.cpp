@@ -1,10 +1,8 @@
 // The s7sim program: serves on the port it is given and stops cleanly on SIGTERM and SIGINT.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +11,7 @@
 #include <thread>
 
 #include "s7sim/s7sim.h"
-
-extern char** environ;
+#include "tests/support/spawn_posix.h"
 
 namespace {
 
@@ -40,12 +37,8 @@ TEST(Program, StopsCleanlyOnSignals) {
     ASSERT_NE(port, 0);
     const std::string port_text = std::to_string(port);
     const char* argv[] = {S7SIM_PROGRAM, "--port", port_text.c_str(), "--db", "1:16", nullptr};
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&pid, S7SIM_PROGRAM, &actions, nullptr, const_cast<char**>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = test_support::spawn_quietly(argv, 1);
+    ASSERT_GT(pid, 0);
     bool up = false;
     for (int i = 0; i < 200 && !up; ++i) {
       up = connects(port);
@@ -62,12 +55,8 @@ TEST(Program, StopsCleanlyOnSignals) {
 
 TEST(Program, RefusesBadArguments) {
   const char* argv[] = {S7SIM_PROGRAM, "--pdu", "123", nullptr};
-  pid_t pid = 0;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  ASSERT_EQ(posix_spawn(&pid, S7SIM_PROGRAM, &actions, nullptr, const_cast<char**>(argv), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = test_support::spawn_quietly(argv, 2);
+  ASSERT_GT(pid, 0);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_EQ(WEXITSTATUS(status), 2);

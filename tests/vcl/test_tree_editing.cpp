@@ -3,45 +3,35 @@
 // test.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/vcl/controls_fixture.h"
 #include "vcl/ComCtrls.h"
-#include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/UserInput.h"
 
 namespace {
 
-class TreeEditing : public ::testing::TestWithParam<std::string> {
+// A tree with two addresses, opened up, that reports every confirmed edit, and an edit
+// to take the focus.
+class TreeEditing : public Controls {
  protected:
   void SetUp() override {
-    session_ = vcl::make_test_session(GetParam());
-    form = new TForm(Application);
-    form->SetBounds(10, 10, 400, 300);
-    tree = new TTreeView(form);
-    tree->SetParent(form);
+    Controls::SetUp();
+    tree = add<TTreeView>();
     tree->SetBounds(0, 0, 200, 200);
     tree->LoadFromText("SPS\n\tE\n\t\t7\n\t\t8\n");
     tree->FullExpand();
     tree->OnEdited = [this](TObject*, TTreeNode* node, std::string& s) { edited.push_back(node->Text() + ">" + s); };
-    other = new TEdit(form);
-    other->SetParent(form);
+    other = add<TEdit>();
     other->SetBounds(210, 0, 100, 21);
   }
-  void TearDown() override { session_.reset(); }
 
-  vcl::UserInput& input() { return session_->input(); }
   TTreeNode* node(int index) { return tree->Items.Item(index); }
 
-  TForm* form = nullptr;
   TTreeView* tree = nullptr;
   TEdit* other = nullptr;
   std::vector<std::string> edited;
-
- private:
-  std::unique_ptr<vcl::TestSession> session_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, TreeEditing, ::testing::ValuesIn(vcl::test_backends()));
