@@ -530,20 +530,25 @@ TEST_F(ConfigDialogWithPlc, AnUnreachablePlcGivesTheCardsErrorBoxAndTheDialogSta
   EXPECT_EQ(card().UseCount, 0);
 }
 
-// An address that does not answer ends within the layer's connect bound.
+// A PLC that takes the connection but never answers ends within the layer's connect bound,
+// with the card's error report; the dialog goes on.
 TEST_F(ConfigDialogWithPlc, APlcThatDoesNotAnswerEndsWithinTheConnectBound) {
-  write_config(keys({"IPAddress=192.0.2.1"}), {"SPS"});  // a documentation address: nothing answers
+  write_config(keys({"IPPort=" + std::to_string(sim->port())}), {"SPS"});
   open_card();
   set_env("NODAVE_CONNECT_TIMEOUT_MS", "300");
+  sim->set_fault(s7sim::Fault::no_answer);
   ASSERT_TRUE(configure([&](TConfigDlg& d) {
     const auto start = std::chrono::steady_clock::now();
     input().click(*d.InfoLesenBtn);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(10));  // a hang, not a speed goal
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // a hang, not a speed goal
     EXPECT_EQ(d.Memo1->Text(), "");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Could not open the port 102");
-    EXPECT_TRUE(input().click(*d.CancelBtn));
+    EXPECT_EQ(boxes[0].caption, "Fehler");
+    EXPECT_EQ(boxes[0].text.rfind("Error: ", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(card().UseCount, 0);
+    sim->set_fault(s7sim::Fault::none);
+    input().click(*d.InfoLesenBtn);
+    EXPECT_EQ(d.Memo1->Text(), "Order Code:ZK-S7SIM 000-0AA0");
   }));
   set_env("NODAVE_CONNECT_TIMEOUT_MS", nullptr);
 }
