@@ -13,7 +13,10 @@ inline long double extended_from_bytes(const void* ten_bytes) {
   return value;
 }
 
-inline void extended_to_bytes(long double value, void* ten_bytes) { std::memcpy(ten_bytes, &value, 10); }
+// The ten bytes straight into or out of a value that lives in memory: no round trip
+// through the FPU, which would stall on the parts just stored.
+inline void extended_from_bytes(const void* ten_bytes, long double& value) { std::memcpy(&value, ten_bytes, 10); }
+inline void extended_to_bytes(const long double& value, void* ten_bytes) { std::memcpy(ten_bytes, &value, 10); }
 
 struct ExtendedParts {
   bool negative;
@@ -21,9 +24,10 @@ struct ExtendedParts {
   std::uint64_t significand;      // with its explicit integer bit
 };
 
-inline ExtendedParts extended_parts(long double value) {
-  unsigned char bytes[10];
-  extended_to_bytes(value, bytes);
+// Read from the value's own bytes: a value that lives in memory is not stored again first
+// (an 80-bit store read back in parts stalls the processor).
+inline ExtendedParts extended_parts(const long double& value) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
   ExtendedParts parts{};
   std::memcpy(&parts.significand, bytes, 8);
   std::uint16_t top = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));

@@ -14,11 +14,6 @@ void TList::Insert(int index, TObject* item) {
   items_.insert(items_.begin() + index, item);
 }
 
-TObject* TList::Get(int index) const {
-  CheckIndex(index);
-  return items_[static_cast<std::size_t>(index)];
-}
-
 void TList::Put(int index, TObject* item) {
   CheckIndex(index);
   items_[static_cast<std::size_t>(index)] = item;

@@ -27,7 +27,10 @@ class TList {
   int Count() const { return static_cast<int>(items_.size()); }
   int Add(TObject* item);
   void Insert(int index, TObject* item);
-  TObject* Get(int index) const;
+  TObject* Get(int index) const {
+    CheckIndex(index);
+    return items_[static_cast<std::size_t>(index)];
+  }
   void Put(int index, TObject* item);
   int IndexOf(const TObject* item) const;
   // Removes the first occurrence of item; its former index, or -1.

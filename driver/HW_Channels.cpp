@@ -6,11 +6,6 @@
 #include "common/IntText.h"
 #include "driver/HW_DataTypes.h"
 
-std::uint8_t TChannel::GetOption(int Index) const {
-  if (Index < 0 || Index > 3) return 0;
-  return static_cast<std::uint8_t>(Options >> (8 * Index));
-}
-
 void TChannel::SetOption(int Index, std::uint8_t Value) {
   if (Index < 0 || Index > 3) return;
   const int shift = 8 * Index;

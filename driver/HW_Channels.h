@@ -42,7 +42,9 @@ class TChannel : public TObject {
   TChannel() = default;
 
   // Byte Index (0..3, 0 = least significant) of Options; 0 for another index.
-  std::uint8_t GetOption(int Index) const;
+  std::uint8_t GetOption(int Index) const {
+    return Index < 0 || Index > 3 ? 0 : static_cast<std::uint8_t>(Options >> (8 * Index));
+  }
   // Sets byte Index (0..3) of Options to Value; the other bytes stay. Another index
   // changes nothing.
   void SetOption(int Index, std::uint8_t Value);

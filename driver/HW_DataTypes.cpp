@@ -1,6 +1,6 @@
 #include "driver/HW_DataTypes.h"
 
-#include <cfenv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -30,26 +30,65 @@ void raw_to_bytes(std::uint32_t raw, int size, unsigned char* out) {
   for (int i = 0; i < size; ++i) out[i] = static_cast<unsigned char>(raw >> (8 * (size - 1 - i)));
 }
 
-long double round_half_even(long double value) {
-  const int mode = std::fegetround();
-  if (mode == FE_TONEAREST) return std::nearbyintl(value);
-  std::fesetround(FE_TONEAREST);
-  const long double rounded = std::nearbyintl(value);
-  std::fesetround(mode);
-  return rounded;
-}
-
 namespace {
 
 constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
+constexpr int exponent_bias = 16383;
+
+// Rounds halves to even on the bits of the extended value: integer work only, so that
+// neither the rounding mode nor the FPU's control word is read or set. False for a value
+// that is not a number, an infinity, or a rounded value outside the signed 64-bit range.
+bool round_bits_to_int64(const long double& value, std::int64_t& out) {
+  const ExtendedParts parts = extended_parts(value);
+  if (parts.biased_exponent == 0x7FFF) return false;
+  // An unnormal (exponent set, integer bit clear) is no number to the FPU either.
+  if (parts.biased_exponent != 0 && !(parts.significand & integer_bit)) return false;
+  // value = significand * 2^(exponent - 63)
+  const int exponent = parts.biased_exponent - exponent_bias;
+  std::uint64_t magnitude = 0;
+  if (exponent >= 63) {
+    // 2^63 and beyond: only -2^63 itself is in range.
+    if (exponent != 63 || !parts.negative || parts.significand != integer_bit) return false;
+    out = INT64_MIN;
+    return true;
+  }
+  if (exponent >= -1) {
+    const int shift = 63 - exponent;  // 1..64
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const std::uint64_t fraction = parts.significand & (half | (half - 1));
+    magnitude = shift == 64 ? 0 : parts.significand >> shift;
+    if (fraction > half || (fraction == half && (magnitude & 1))) ++magnitude;
+  }
+  // Below 0.5 the magnitude stays 0.
+  if (parts.negative) {
+    if (magnitude > integer_bit) return false;
+    out = static_cast<std::int64_t>(0 - magnitude);
+  } else {
+    if (magnitude >= integer_bit) return false;
+    out = static_cast<std::int64_t>(magnitude);
+  }
+  return true;
+}
+
+}  // namespace
+
+long double round_half_even(long double value) {
+  std::int64_t n = 0;
+  // Values from 2^63 on are whole already; infinities and NaNs stay what they are.
+  if (!round_bits_to_int64(value, n)) return value;
+  const long double rounded = static_cast<long double>(n);
+  return extended_parts(value).negative && n == 0 ? -rounded : rounded;
+}
+
+namespace {
 
 enum class ValueClass { finite, infinite, quiet_nan, other_nan };
 
 // Classified from the bits, so that no comparison touches a NaN: the host may run with
 // the invalid-operation exception unmasked. Unnormals and pseudo-NaNs, which the FPU
 // rejects as operands, count as not a number.
-ValueClass classify(long double value) {
+ValueClass classify(const long double& value) {
   const ExtendedParts parts = extended_parts(value);
   if (parts.biased_exponent == 0x7FFF) {
     if (parts.significand == integer_bit) return ValueClass::infinite;
@@ -60,17 +99,11 @@ ValueClass classify(long double value) {
   return ValueClass::finite;
 }
 
-// The rounded value as a signed 64-bit integer; false outside that range.
-bool round_to_int64(long double value, std::int64_t& out) {
-  const long double rounded = round_half_even(value);
-  if (!(rounded >= -0x1p63L && rounded < 0x1p63L)) return false;
-  out = static_cast<std::int64_t>(rounded);
-  return true;
-}
-
 // Rounds a value already clamped into a small range.
-std::uint32_t rounded_low_bits(long double value) {
-  return static_cast<std::uint32_t>(static_cast<std::int64_t>(round_half_even(value)));
+std::uint32_t rounded_low_bits(const long double& value) {
+  std::int64_t n = 0;
+  round_bits_to_int64(value, n);
+  return static_cast<std::uint32_t>(n);
 }
 
 std::uint32_t bcd_digits(std::uint32_t number, int digits) {
@@ -88,16 +121,20 @@ std::uint32_t bcd_number(std::uint32_t bcd, int digits) {
   return number;
 }
 
-long double clamp(long double value, long double low, long double high) {
-  if (value > high) return high;
-  if (!(value >= low)) return low;
-  return value;
+// Stores only when the value changes, so that a value in range is read from where it lies.
+void clamp(long double& value, long double low, long double high) {
+  if (value > high)
+    value = high;
+  else if (!(value >= low))
+    value = low;
 }
 
 // Signed BCD: the digits of the clamped and rounded magnitude, sign_bit set below zero.
 std::uint32_t signed_bcd(long double value, long double limit, int digits, std::uint32_t sign_bit) {
-  const long double copy = clamp(value, -limit, limit);
-  const std::int64_t n = static_cast<std::int64_t>(round_half_even(copy));
+  long double copy = value;
+  clamp(copy, -limit, limit);
+  std::int64_t n = 0;
+  round_bits_to_int64(copy, n);
   const std::uint32_t magnitude = static_cast<std::uint32_t>(n < 0 ? -n : n);
   return bcd_digits(magnitude, digits) | (copy < 0 ? sign_bit : 0);
 }
@@ -153,54 +190,59 @@ long double s5time_seconds(std::uint32_t word) {
 }  // namespace
 
 bool raw_to_value(unsigned code, std::uint32_t& raw, long double& value) {
-  value = 0.0L;
+  // Formed in a local and stored once.
+  long double v = 0.0L;
   const std::uint32_t word = raw & 0xFFFF;
   switch (code) {
     case dtByte:
-      value = raw & 0xFF;
+      v = raw & 0xFF;
       break;
     case dtInt:
       raw = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(word)));
-      value = static_cast<std::int32_t>(raw);
+      v = static_cast<std::int32_t>(raw);
       break;
     case dtWord:
     case dtDate:
-      value = word;
+      v = word;
       break;
     case dtDInt:
-      value = static_cast<std::int32_t>(raw);
+      v = static_cast<std::int32_t>(raw);
       break;
     case dtDWord:
-      value = raw;
+      v = raw;
       break;
     case dtBcdWord: {
       const long double n = bcd_number(word & 0xFFF, 3);
-      value = (word & 0xF000) && n != 0 ? -n : n;  // a signed zero reads as plain 0
+      v = (word & 0xF000) && n != 0 ? -n : n;  // a signed zero reads as plain 0
       break;
     }
     case dtBcdDWord: {
       const long double n = bcd_number(raw & 0x0FFFFFFF, 7);
-      value = (raw & 0xF0000000u) && n != 0 ? -n : n;
+      v = (raw & 0xF0000000u) && n != 0 ? -n : n;
       break;
     }
     case dtReal: {
       const bool nan = (raw & 0x7F800000u) == 0x7F800000u && (raw & 0x7FFFFF) != 0;
-      if (nan && !(raw & 0x400000)) return false;  // signalling NaN
+      if (nan && !(raw & 0x400000)) {  // signalling NaN
+        value = 0.0L;
+        return false;
+      }
       float single;
       std::memcpy(&single, &raw, sizeof single);
-      value = single;
+      v = single;
       break;
     }
     case dtS5Time:
-      value = s5time_seconds(word);
+      v = s5time_seconds(word);
       break;
     case dtTime:
     case dtTimeOfDay:
-      value = static_cast<long double>(static_cast<std::int32_t>(raw)) / 1000.0L;
+      v = static_cast<long double>(static_cast<std::int32_t>(raw)) / 1000.0L;
       break;
     default:
       break;
   }
+  value = v;
   return true;
 }
 
@@ -216,19 +258,19 @@ bool value_to_raw(unsigned code, long double& value, std::uint32_t& raw) {
   std::int64_t n = 0;
   switch (code) {
     case dtByte:
-      value = clamp(value, 0.0L, 255.0L);
+      clamp(value, 0.0L, 255.0L);
       raw = rounded_low_bits(value);
       break;
     case dtInt:
-      value = clamp(value, -32768.0L, 32767.0L);
+      clamp(value, -32768.0L, 32767.0L);
       raw = rounded_low_bits(value);
       break;
     case dtWord:
-      value = clamp(value, 0.0L, 65535.0L);
+      clamp(value, 0.0L, 65535.0L);
       raw = rounded_low_bits(value);
       break;
     case dtDInt:
-      value = clamp(value, -2147483648.0L, 2147483647.0L);
+      clamp(value, -2147483648.0L, 2147483647.0L);
       raw = rounded_low_bits(value);
       break;
     case dtDWord:
@@ -250,11 +292,11 @@ bool value_to_raw(unsigned code, long double& value, std::uint32_t& raw) {
       break;
     case dtTime:
     case dtTimeOfDay:
-      if (cls != ValueClass::finite || !round_to_int64(value * 1000.0L, n)) return false;
+      if (cls != ValueClass::finite || !round_bits_to_int64(value * 1000.0L, n)) return false;
       raw = static_cast<std::uint32_t>(n);
       break;
     case dtDate:
-      if (cls != ValueClass::finite || !round_to_int64(value, n)) return false;
+      if (cls != ValueClass::finite || !round_bits_to_int64(value, n)) return false;
       raw = static_cast<std::uint32_t>(n);
       break;
   }

@@ -60,7 +60,7 @@ void TCard::Sim(std::int32_t Block, ZKPinValues* Inputs, ZKPinValues* Outputs) {
   collect_pins(*Channels, Block, pins);
   if (Inputs) {
     for (int k = 0; k < pins.write_count; ++k) {
-      if (pins.writes[k]) pins.writes[k]->Value = extended_from_bytes(Inputs + k * ExtendedBytes);
+      if (pins.writes[k]) extended_from_bytes(Inputs + k * ExtendedBytes, pins.writes[k]->Value);
     }
   }
   Exchange(Block);

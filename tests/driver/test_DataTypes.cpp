@@ -188,6 +188,37 @@ TEST(DataTypes, RoundingIsHalfToEvenOnTheExtendedValue) {
   }
 }
 
+// The rounding works on the bits of the value; the C library's round to nearest of the
+// FPU is the reference, over halves, the edges of the 64-bit range and a sweep of values.
+TEST(DataTypes, RoundingOnTheBitsAgreesWithTheFpu) {
+  std::vector<long double> values = {0.0L,       -0.0L,    0.5L,    -0.5L,          0.49999999999999999995L,
+                                     1.5L,       2.5L,     -3.5L,   0x1p62L + 0.5L, 0x1p63L - 1.0L,
+                                     0x1p63L,    -0x1p63L, 0x1p64L, 1e30L,          -1e-4000L,
+                                     0x1p-16445L};
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // Exponents from 2^-3 to 2^66, so that every shift of the significand is met.
+    const long double v =
+        std::ldexp(static_cast<long double>(next() | (std::uint64_t{1} << 63)), static_cast<int>(next() % 70) - 66);
+    values.push_back(next() & 1 ? -v : v);
+    values.push_back(std::nearbyintl(v) + (next() & 1 ? 0.5L : -0.5L));  // exact halves
+  }
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  for (long double v : values) {
+    const long double expected = std::nearbyintl(v);
+    const long double got = round_half_even(v);
+    ASSERT_EQ(std::memcmp(&expected, &got, 10), 0) << static_cast<double>(v);
+  }
+  std::fesetround(mode);
+}
+
 TEST(DataTypes, RoundingIgnoresTheCallersRoundingMode) {
   const int mode = std::fegetround();
   std::fesetround(FE_UPWARD);

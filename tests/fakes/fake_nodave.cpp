@@ -29,10 +29,8 @@ struct State {
   std::size_t exec_writes = 0;
 };
 
-State& state() {
-  static State s;
-  return s;
-}
+State the_state;
+State& state() { return the_state; }
 
 std::string name_of(const daveInterface* di) {
   auto it = state().interfaces.find(di);
@@ -82,6 +80,23 @@ void record(const char* name, const Args&... args) {
 
 int next_scripted(std::vector<int>& results, std::size_t index) { return index < results.size() ? results[index] : 0; }
 
+// The item sizes the driver uses copied inline; a library call costs more than the copy.
+void copy_bytes(void* to, const void* from, int n) {
+  switch (n) {
+    case 1:
+      std::memcpy(to, from, 1);
+      break;
+    case 2:
+      std::memcpy(to, from, 2);
+      break;
+    case 4:
+      std::memcpy(to, from, 4);
+      break;
+    default:
+      std::memcpy(to, from, static_cast<std::size_t>(n));
+  }
+}
+
 bool is_request(const PDU* p, int kind) { return p && p->magic == request_magic && p->kind == kind; }
 
 void add_item(PDU* p, int kind, int area, int db, int start, int bytes, const void* buffer) {
@@ -92,7 +107,7 @@ void add_item(PDU* p, int kind, int area, int db, int start, int bytes, const vo
   }
   daveRequestItem& item = p->items[p->count++];
   item = daveRequestItem{area, db, start, bytes, p->used, 0};
-  if (buffer) std::memcpy(p->data + p->used, buffer, bytes);
+  if (buffer) copy_bytes(p->data + p->used, buffer, bytes);
   p->used += bytes;
 }
 
@@ -106,26 +121,35 @@ int execute(daveConnection* dc, PDU* p, daveResultSet* rs, int kind) {
   if (!is_request(p, kind)) return daveErrNoRequest;
   if (p->error) return p->error;
   int used = 0;
+  std::vector<unsigned char>* bytes = nullptr;
+  std::pair<int, int> area_of_bytes;
   for (int i = 0; i < p->count; ++i) {
     const daveRequestItem& item = p->items[i];
     daveResult& r = rs->results[i];
     r = daveResult{0, 0, used};
-    auto failure = s.script.item_errors.find({item.area, item.db, item.start});
-    if (failure != s.script.item_errors.end()) {
-      r.error = failure->second;
-      continue;
+    if (!s.script.item_errors.empty()) {
+      auto failure = s.script.item_errors.find({item.area, item.db, item.start});
+      if (failure != s.script.item_errors.end()) {
+        r.error = failure->second;
+        continue;
+      }
     }
-    std::vector<unsigned char>& area = memory(item.area, item.db);
+    // Items of one request mostly share their area: looked up once for a run of them.
+    if (!bytes || item.area != area_of_bytes.first || item.db != area_of_bytes.second) {
+      area_of_bytes = {item.area, item.db};
+      bytes = &memory(item.area, item.db);
+    }
+    std::vector<unsigned char>& area = *bytes;
     if (item.start < 0 || static_cast<std::size_t>(item.start) + item.bytes > area.size()) {
       r.error = daveItemError(5);
       continue;
     }
     if (kind == 1) {
-      std::memcpy(rs->data + used, area.data() + item.start, item.bytes);
+      copy_bytes(rs->data + used, area.data() + item.start, item.bytes);
       r.bytes = item.bytes;
       used += item.bytes;
     } else {
-      std::memcpy(area.data() + item.start, p->data + item.offset, item.bytes);
+      copy_bytes(area.data() + item.start, p->data + item.offset, item.bytes);
     }
   }
   rs->count = p->count;
