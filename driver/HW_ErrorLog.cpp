@@ -1,10 +1,10 @@
 #include "driver/HW_ErrorLog.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "driver/HW_CardIF.h"
 #include "nodave/nodave.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "vcl/Translation.h"
@@ -104,18 +104,15 @@ std::string error_message(std::string_view text, int code) {
 
 bool append_error_log(const std::string& path, std::u16string_view text) {
   if (path.empty()) return false;
-  // Append mode opens an existing log at its end and creates a missing one; a log that
-  // exists but cannot be opened is left alone rather than replaced by an empty file.
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
   std::string bytes;
   bytes.reserve(text.size() * 2);
   for (char16_t unit : text) {
     bytes += static_cast<char>(unit & 0xFF);
     bytes += static_cast<char>(unit >> 8);
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  // An existing log is appended to and a missing one created; a log that exists but cannot
+  // be opened, or that another holds, is left alone rather than replaced by an empty file.
+  return platform::append_exclusively(path, bytes.data(), bytes.size());
 }
 
 void TCardIF::ReportError(std::string_view Text, std::int32_t Code) {

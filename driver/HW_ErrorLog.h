@@ -41,6 +41,7 @@ std::string error_log_time_stamp(const LogTime& time, std::string_view separator
 std::string error_message(std::string_view text, int code);
 
 // Appends the UTF-16 code units of text to the file at path, two bytes each, low byte
-// first, without a byte-order mark; the file is created when missing, never truncated.
-// False when it can be neither opened nor created: the entry is then dropped.
+// first, without a byte-order mark; the file is created when missing, never truncated, and
+// held exclusively while the entry is written. False when it can be neither opened nor
+// created, is no regular file or is held by another: the entry is then dropped.
 bool append_error_log(const std::string& path, std::u16string_view text);

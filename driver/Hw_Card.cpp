@@ -1,9 +1,9 @@
 #include "driver/Hw_Card.h"
 
 #include <cstdio>
-#include <exception>
 
 #include "common/TreeText.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "vcl/Translation.h"
 
@@ -45,29 +45,6 @@ TStringList config_tree_lines(const TStringList& Lines) {
 
 namespace {
 
-// The whole content of a file; false when it cannot be opened or read to its end.
-bool read_file(const std::string& path, std::string& content) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  content.clear();
-  char buffer[8192];
-  bool ok = true;
-  try {
-    for (;;) {
-      std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-      content.append(buffer, n);
-      if (n < sizeof buffer) {
-        ok = std::ferror(file) == 0;
-        break;
-      }
-    }
-  } catch (const std::exception&) {
-    ok = false;  // too large to hold
-  }
-  std::fclose(file);
-  return ok;
-}
-
 // Replaces the file at path with data; false when it cannot be created or written whole.
 // The data goes into a file beside it first, which then takes the old file's place, so a
 // write that fails halfway (a full disk) leaves the old file as it was.
@@ -95,8 +72,9 @@ TCard::~TCard() = default;
 void TCard::LoadConfig() {
   const std::string& path = ConfigInfo.FileName;
   std::string content;
-  if (!read_file(path, content)) {
-    // Missing, or present but unreadable: the card runs with the defaults and no tree.
+  if (!platform::read_regular_file(path, content)) {
+    // Missing, unreadable or no regular file (a FIFO, a device, a folder, which are never
+    // waited on): the card runs with the defaults and no tree.
     ConfigInfo.SetDefaults();
     TreeText.clear();
     return;

@@ -1,5 +1,8 @@
 // Messages of the error reports and the bytes of the error log.
 #include <gtest/gtest.h>
+#if defined(ZK_POSIX)
+#include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -83,6 +86,11 @@ TEST_F(ErrorLogFile, UnwritablePathsDropTheEntry) {
   EXPECT_FALSE(append_error_log("", u"X"));
   EXPECT_FALSE(append_error_log(platform::temp_folder(), u"X"));  // a folder
   EXPECT_FALSE(append_error_log(platform::temp_folder() + "no_such_folder_zk/x.txt", u"X"));
+#if defined(ZK_POSIX)
+  // A FIFO, with no reader to wait for: the entry is dropped at once.
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_FALSE(append_error_log(path_, u"X"));
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/Extended.h"
 #include "driver/HW_DataTypes.h"
 #include "tests/driver/card_fixture.h"
+#include "tests/driver/held_file.h"
 
 namespace {
 
@@ -357,8 +358,18 @@ TEST_F(ReportTest, ALogThatCannotBeWrittenLosesTheEntryOnly) {
   card->ConfigInfo.WriteProtocol = 1;
   for (const std::string& path : {std::string(), platform::temp_folder(), platform::temp_folder() + "zk_no_dir/x"}) {
     card->ConfigInfo.ProtokollFileName = path;
-    EXPECT_NO_THROW(card->ReportError("X", 0x10A));
+    card->ReportError("lost", 0);
   }
+  card->ConfigInfo.ProtokollFileName = log_path();
+  card->ReportError("A", 0);
+  {
+    // Another program writes to the log at this moment: this entry is lost, the log kept.
+    const HeldFile other(log_path());
+    ASSERT_TRUE(other.held());
+    card->ReportError("B", 0);
+  }
+  card->ReportError("C", 0);
+  EXPECT_EQ(read_file(log_path()), utf16le("05.03.24 14:03:07: A\r\n05.03.24 14:03:07: C\r\n"));
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -1,6 +1,9 @@
 // Opening and closing cards through the exports of the built module, with the real
 // local application-data folder of the platform (natively pointed at a fresh folder).
 #include <gtest/gtest.h>
+#if defined(ZK_POSIX)
+#include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +158,18 @@ TEST_F(CardExports, UnreadableConfigurationFileOpensTheCardWithoutChannels) {
   ASSERT_NE(card, nullptr);
   EXPECT_FALSE(card_has_channel(card, name));
 }
+
+#if defined(ZK_POSIX)
+// A FIFO in the configuration file's place is never opened to wait for a writer: the card
+// opens at once with the defaults.
+TEST_F(CardExports, ConfigurationPathThatIsAFifoOpensTheCardAtOnce) {
+  const std::string name = unique_name("fifo");
+  ASSERT_EQ(::mkfifo(in_folder(name + ".CFG").c_str(), 0600), 0);
+  ZKCardHandle card = open(scratch + sep + name + ".mdl");
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card_has_channel(card, name));
+}
+#endif
 
 TEST_F(CardExports, NullArgumentsNeverFailTheHost) {
   driver().DR_DLL(0, nullptr);
