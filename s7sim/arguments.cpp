@@ -33,6 +33,13 @@ bool parse_arguments(int argc, const char* const* argv, Config& config, std::str
     } else if (arg == "--max-items") {
       if (!to_number(value, 1, 255, n)) return error = "--max-items needs a number 1..255", false;
       config.max_items = static_cast<int>(n);
+    } else if (arg == "--max-connections") {
+      if (!to_number(value, 1, max_connections_limit, n))
+        return error = "--max-connections needs a number 1.." + std::to_string(max_connections_limit), false;
+      config.max_connections = static_cast<int>(n);
+    } else if (arg == "--idle-timeout") {
+      if (!to_number(value, 0, 86400, n)) return error = "--idle-timeout needs seconds 0..86400 (0: never)", false;
+      config.idle_timeout_ms = static_cast<int>(n) * 1000;
     } else if (arg == "--db") {
       const char* colon = value ? std::strchr(value, ':') : nullptr;
       long size = 0;

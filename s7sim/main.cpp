@@ -1,5 +1,5 @@
 // s7sim --port N [--pdu 240|480|960] [--db NUMBER:SIZE]... [--order-code TEXT]
-//       [--address A] [--max-items N]
+//       [--address A] [--max-items N] [--max-connections N] [--idle-timeout SECONDS]
 // Serves until SIGINT or SIGTERM, then stops cleanly.
 #include <atomic>
 #include <chrono>
@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   if (!s7sim::parse_arguments(argc, argv, config, error)) {
     std::fprintf(stderr,
                  "s7sim: %s\nusage: s7sim --port N [--pdu 240|480|960] [--db NUMBER:SIZE]... "
-                 "[--order-code TEXT] [--address A] [--max-items N]\n",
+                 "[--order-code TEXT] [--address A] [--max-items N] [--max-connections N] "
+                 "[--idle-timeout SECONDS]\n",
                  error.c_str());
     return 2;
   }

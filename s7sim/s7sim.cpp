@@ -6,7 +6,9 @@
 #include <chrono>
 #include <list>
 #include <mutex>
+#include <iterator>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "s7sim/server_core.h"
@@ -15,8 +17,13 @@
 namespace s7sim {
 namespace {
 
-constexpr int poll_ms = 20;  // how soon a thread notices stop()
 constexpr size_t max_request = 8192;
+
+using SteadyClock = std::chrono::steady_clock;
+
+int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
+}
 
 class SimulatorImpl final : public Simulator {
  public:
@@ -30,13 +37,17 @@ class SimulatorImpl final : public Simulator {
     std::lock_guard stop_lock(stop_mutex_);
     if (stopped_) return;
     stopping_ = true;
+    listener_->wake();
     if (acceptor_.joinable()) acceptor_.join();
     std::list<Client> clients;
     {
+      // Shut down under the lock: a connection ending by itself meanwhile releases its
+      // socket under the same lock.
       std::lock_guard lock(clients_mutex_);
+      for (Client& c : clients_)
+        if (c.connection) c.connection->shutdown();
       clients.swap(clients_);
     }
-    for (Client& c : clients) c.connection->shutdown();
     for (Client& c : clients)
       if (c.thread.joinable()) c.thread.join();
     listener_.reset();
@@ -64,44 +75,92 @@ class SimulatorImpl final : public Simulator {
     s.jobs = jobs_.load();
     s.bytes_in = bytes_in_.load();
     s.bytes_out = bytes_out_.load();
+    std::lock_guard lock(clients_mutex_);
+    for (const Client& c : clients_)
+      if (!c.done) ++s.open;
     return s;
   }
 
  private:
   struct Client {
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<Connection> connection;  // released by the serving thread when it ends
     std::thread thread;
     std::atomic<bool> done{false};
+    bool closing = false;                 // shut down to make room
+    std::atomic<int64_t> quiet_since{0};  // when the client last sent anything
   };
 
+  // One thread waits for connections without polling: stop() wakes it. Each connection has
+  // a thread of its own that sleeps in its receive until the client sends, the idle timeout
+  // passes or the connection is shut down.
   void accept_loop() {
     while (!stopping_) {
-      std::unique_ptr<Connection> c = listener_->accept(poll_ms);
+      bool out_of_handles = false;
+      std::unique_ptr<Connection> c = listener_->accept(-1, out_of_handles);
       reap();
+      if (stopping_) break;
+      if (out_of_handles) {
+        // A client waits but no socket is left for it: the quietest connection makes room;
+        // when there is none of ours to close, wait a little rather than spin.
+        if (!close_quietest(true)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
       if (!c) continue;
       ++connections_;
+      if (open_count() >= config_.max_connections) close_quietest(false);
       std::lock_guard lock(clients_mutex_);
       clients_.emplace_back();
       Client& client = clients_.back();
       client.connection = std::move(c);
+      client.quiet_since = now_ms();
       client.thread = std::thread([this, &client] {
-        serve(*client.connection);
+        serve(*client.connection, client);
+        std::lock_guard end_lock(clients_mutex_);
+        client.connection.reset();
         client.done = true;
       });
     }
   }
 
-  // Joins the threads of connections that have ended.
-  void reap() {
+  int open_count() {
     std::lock_guard lock(clients_mutex_);
-    for (auto it = clients_.begin(); it != clients_.end();) {
-      if (it->done) {
-        it->thread.join();
-        it = clients_.erase(it);
-      } else {
-        ++it;
+    int n = 0;
+    for (const Client& c : clients_)
+      if (!c.done && !c.closing) ++n;
+    return n;
+  }
+
+  // Shuts down the connection that has been quiet longest; with `wait`, also waits until its
+  // socket is released. False when there is none to close.
+  bool close_quietest(bool wait) {
+    Client* victim = nullptr;
+    {
+      std::lock_guard lock(clients_mutex_);
+      for (Client& c : clients_) {
+        if (c.done || c.closing) continue;
+        if (!victim || c.quiet_since < victim->quiet_since) victim = &c;
+      }
+      if (!victim) return false;
+      victim->closing = true;
+      victim->connection->shutdown();
+    }
+    if (wait && victim->thread.joinable()) victim->thread.join();
+    return true;
+  }
+
+  // Frees the connections that have ended.
+  void reap() {
+    std::list<Client> ended;
+    {
+      std::lock_guard lock(clients_mutex_);
+      for (auto it = clients_.begin(); it != clients_.end();) {
+        auto next = std::next(it);
+        if (it->done) ended.splice(ended.end(), clients_, it);
+        it = next;
       }
     }
+    for (Client& c : ended)
+      if (c.thread.joinable()) c.thread.join();
   }
 
   std::pair<Fault, int> fault() {
@@ -111,8 +170,8 @@ class SimulatorImpl final : public Simulator {
 
   // Sleeps in small steps; false when stop() came meanwhile.
   bool pause(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
+    const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
+    while (SteadyClock::now() < until) {
       if (stopping_) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
     }
@@ -124,9 +183,10 @@ class SimulatorImpl final : public Simulator {
     return c.send_all(bytes.data(), bytes.size());
   }
 
-  // Reads the next whole TPKT packet into frame: false when the connection ended, the
-  // simulator stops, or the peer sent a packet that cannot be framed.
-  bool next_frame(Connection& c, std::vector<uint8_t>& rx, std::vector<uint8_t>& frame) {
+  // Reads the next whole TPKT packet into frame: false when the connection ended, was quiet
+  // for the idle timeout, the simulator stops, or the peer sent a packet that cannot be
+  // framed.
+  bool next_frame(Connection& c, Client& client, std::vector<uint8_t>& rx, std::vector<uint8_t>& frame) {
     for (;;) {
       if (rx.size() >= 1 && rx[0] != 0x03) return false;
       if (rx.size() >= 4) {
@@ -140,16 +200,17 @@ class SimulatorImpl final : public Simulator {
       }
       if (stopping_) return false;
       uint8_t buf[4096];
-      const long n = c.recv(buf, sizeof buf, poll_ms);
-      if (n < 0) return false;
+      const long n = c.recv(buf, sizeof buf, config_.idle_timeout_ms > 0 ? config_.idle_timeout_ms : -1);
+      if (n <= 0) return false;  // closed, failed or idle too long
+      client.quiet_since = now_ms();
       bytes_in_ += static_cast<uint64_t>(n);
       rx.insert(rx.end(), buf, buf + n);
     }
   }
 
-  void serve(Connection& c) {
+  void serve(Connection& c, Client& client) {
     std::vector<uint8_t> rx, frame, pdu;
-    if (!next_frame(c, rx, frame)) return;
+    if (!next_frame(c, client, rx, frame)) return;
     bool accepted = false;
     size_t tpdu = 128;
     const bool refuse = fault().first == Fault::refuse_connection;
@@ -158,7 +219,7 @@ class SimulatorImpl final : public Simulator {
       return;
     }
     Session session;
-    while (next_frame(c, rx, frame)) {
+    while (next_frame(c, client, rx, frame)) {
       // COTP: LI, then the TPDU code; only DTs carry jobs.
       if (frame.size() < 7 || frame[4] < 2 || frame[4] + 5u > frame.size()) return;
       const uint8_t code = frame[5] & 0xF0;
@@ -224,7 +285,7 @@ class SimulatorImpl final : public Simulator {
   std::atomic<bool> stopping_{false};
   std::mutex stop_mutex_;
   bool stopped_ = false;
-  std::mutex clients_mutex_;
+  mutable std::mutex clients_mutex_;
   std::list<Client> clients_;
   std::mutex fault_mutex_;
   Fault fault_ = Fault::none;
@@ -255,6 +316,14 @@ bool valid(const Config& config, std::string& error) {
       error = "a data block holds at most 65536 bytes";
       return false;
     }
+  }
+  if (config.max_connections < 1 || config.max_connections > max_connections_limit) {
+    error = "the connection limit must be 1 to " + std::to_string(max_connections_limit);
+    return false;
+  }
+  if (config.idle_timeout_ms < 0) {
+    error = "the idle timeout must not be negative";
+    return false;
   }
   if (config.order_code.size() > 20) {
     error = "the order code has at most 20 characters";

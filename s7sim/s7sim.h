@@ -24,10 +24,12 @@ struct Config {
   size_t flags = 1024;
   int timers = 256;  // number of timers and counters
   int counters = 256;
-  std::vector<std::pair<int, size_t>> dbs;       // data blocks: number, size in bytes
-  std::string order_code = "ZK-S7SIM 000-0AA0";  // up to 20 characters, blank-padded
-  int rack = -1;                                 // when both >= 0, a connection request naming
-  int slot = -1;                                 // another rack or slot is refused (DR 0x82)
+  std::vector<std::pair<int, size_t>> dbs;        // data blocks: number, size in bytes
+  std::string order_code = "ZK-S7SIM 000-0AA0";   // up to 20 characters, blank-padded
+  int rack = -1;                                  // when both >= 0, a connection request naming
+  int slot = -1;                                  // another rack or slot is refused (DR 0x82)
+  int max_connections = default_max_connections;  // connections served at once (1..4096)
+  int idle_timeout_ms = default_idle_timeout_ms;  // a connection quiet this long is closed; 0: never
 };
 
 // Traffic counters since the start (all connections).
@@ -36,13 +38,14 @@ struct Stats {
   uint64_t jobs = 0;       // S7 jobs answered
   uint64_t bytes_in = 0;   // TCP payload bytes received
   uint64_t bytes_out = 0;  // TCP payload bytes sent
+  uint64_t open = 0;       // connections being served now
 };
 
 class Simulator {
  public:
   // Starts serving. NULL when the address cannot be bound or the configuration is invalid
-  // (pdu not 240/480/960, max_items < 1, a data block number outside 0..65535 or twice);
-  // error then says why.
+  // (pdu not 240/480/960, max_items < 1, a data block number outside 0..65535 or twice, a
+  // connection limit outside 1..4096, a negative idle timeout); error then says why.
   static std::unique_ptr<Simulator> start(const Config& config, std::string* error = nullptr);
 
   // Stops: closes the listener and every connection and joins the threads. Idempotent;
@@ -67,7 +70,8 @@ class Simulator {
 };
 
 // Parses the program's arguments (--port N, --pdu 240|480|960, --db NUMBER:SIZE repeated,
-// --order-code TEXT, --address A, --max-items N) into config: true, or false with error set.
+// --order-code TEXT, --address A, --max-items N, --max-connections N, --idle-timeout
+// SECONDS) into config: true, or false with error set.
 bool parse_arguments(int argc, const char* const* argv, Config& config, std::string& error);
 
 }  // namespace s7sim

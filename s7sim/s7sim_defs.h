@@ -21,6 +21,11 @@ inline constexpr int min_pdu = 240;
 inline constexpr int max_pdu = 960;
 // Items per read or write job; a job with more is refused with error class 0x85, code 0x00.
 inline constexpr int default_max_items = 20;
+// Connections served at once; at the limit a new connection takes the place of the one
+// that has been quiet longest. A connection quiet for the idle timeout is closed.
+inline constexpr int default_max_connections = 32;
+inline constexpr int max_connections_limit = 4096;
+inline constexpr int default_idle_timeout_ms = 600000;
 // Timers and counters: 2 bytes each, number n at byte offset 2n.
 inline constexpr int element_bytes = 2;
 

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "tests/nodave/client_fixture.h"
+#include "tests/nodave/close_handle.h"
 
 using namespace nodave_test;
 using s7sim::Area;
@@ -244,6 +246,46 @@ TEST(Client, SilentPlcEndsConnectWithinTheBound) {
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(link.connect(), daveErrTimeout);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));  // bound set to 300 ms
+}
+
+// Waits (a generous bound that only catches a hang) until the simulator serves n connections.
+bool open_connections_become(s7sim::Simulator& sim, uint64_t n) {
+  for (int i = 0; i < 500; ++i) {
+    if (sim.stats().open == n) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Clients that connect and never speak cannot lock a good client out: at its limit the
+// simulator makes room by closing the connection that has been quiet longest.
+TEST(Simulator, IdleConnectionsBeyondTheLimitLeaveRoomForAGoodClient) {
+  s7sim::Config config = Plc::default_config();
+  config.max_connections = 4;
+  Plc plc(config);
+  std::vector<daveHandle> idle;
+  for (int i = 0; i < 12; ++i) {
+    idle.push_back(openSocket(plc.sim->port(), "127.0.0.1"));
+    ASSERT_NE(idle.back(), -1);
+  }
+  Link good(plc.sim->port());
+  ASSERT_EQ(good.connect(), 0);
+  std::vector<std::vector<uint8_t>> values;
+  std::vector<int> results;
+  EXPECT_EQ(good.read({{daveDB, 1, 0, 4}}, values, results), 0);
+  EXPECT_EQ(results, std::vector<int>{0});
+  EXPECT_TRUE(open_connections_become(*plc.sim, 4));
+  EXPECT_EQ(good.read({{daveDB, 1, 0, 4}}, values, results), 0);  // the active client stays
+  for (daveHandle h : idle) close_handle(h);
+}
+
+TEST(Simulator, AConnectionQuietForTheIdleTimeoutIsClosed) {
+  s7sim::Config config = Plc::default_config();
+  config.idle_timeout_ms = 200;
+  Plc plc(config);
+  Link link(plc.sim->port());
+  ASSERT_EQ(link.connect(), 0);
+  EXPECT_TRUE(open_connections_become(*plc.sim, 0));
 }
 
 // Each fault trigger on a read of two items, and whether the link is still of use afterwards.
