@@ -5,11 +5,12 @@ else()
   option(ZK_BUILD_BENCHMARKS "Build the benchmark programs" ON)
 endif()
 option(ZK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ZK_FUZZ "Build the libFuzzer targets of fuzz/ (clang), every source instrumented for them" OFF)
 
 # Options for the project's own targets: warnings are errors there, not in third-party code.
 add_library(zk_options INTERFACE)
 # -Wrestrict: GCC 12 reports false positives inside std::string at -O2/-O3.
-target_compile_options(zk_options INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter -Wno-restrict)
+target_compile_options(zk_options INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 target_include_directories(zk_options INTERFACE ${CMAKE_SOURCE_DIR})
 if(ZK_WIN32)
   target_compile_definitions(zk_options INTERFACE ZK_WIN32=1 WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
@@ -19,6 +20,11 @@ endif()
 
 if(ZK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(ZK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -14,7 +14,13 @@ union OptionsStorage {
   ~OptionsStorage() {}
   TZKOptions options;
 };
+// clang (the fuzzing build) cannot evaluate libstdc++'s string constructor at compile time;
+// there the record is made first of all the start-up work of the program instead.
+#if defined(__clang__)
+__attribute__((init_priority(101))) OptionsStorage options_storage;
+#else
 constinit OptionsStorage options_storage;
+#endif
 }  // namespace
 
 TZKOptions& ProductOptions = options_storage.options;

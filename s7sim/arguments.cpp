@@ -19,7 +19,8 @@ bool to_number(const char* text, long low, long high, long& out) {
 }  // namespace
 
 bool parse_arguments(int argc, const char* const* argv, Config& config, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
+  // Every option takes one value: the words go by in pairs.
+  for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     long n = 0;
@@ -58,7 +59,6 @@ bool parse_arguments(int argc, const char* const* argv, Config& config, std::str
       error = "unknown argument: " + arg;
       return false;
     }
-    ++i;
   }
   return true;
 }

@@ -17,8 +17,6 @@
 namespace s7sim {
 namespace {
 
-constexpr size_t max_request = 8192;
-
 using SteadyClock = std::chrono::steady_clock;
 
 int64_t now_ms() {
@@ -188,16 +186,7 @@ class SimulatorImpl final : public Simulator {
   // framed.
   bool next_frame(Connection& c, Client& client, std::vector<uint8_t>& rx, std::vector<uint8_t>& frame) {
     for (;;) {
-      if (rx.size() >= 1 && rx[0] != 0x03) return false;
-      if (rx.size() >= 4) {
-        const size_t len = static_cast<size_t>(rx[2]) << 8 | rx[3];
-        if (len < 7) return false;
-        if (rx.size() >= len) {
-          frame.assign(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(len));
-          rx.erase(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(len));
-          return true;
-        }
-      }
+      if (const int taken = take_frame(rx, frame); taken != 0) return taken > 0;
       if (stopping_) return false;
       uint8_t buf[4096];
       const long n = c.recv(buf, sizeof buf, config_.idle_timeout_ms > 0 ? config_.idle_timeout_ms : -1);
@@ -220,15 +209,9 @@ class SimulatorImpl final : public Simulator {
     }
     Session session;
     while (next_frame(c, client, rx, frame)) {
-      // COTP: LI, then the TPDU code; only DTs carry jobs.
-      if (frame.size() < 7 || frame[4] < 2 || frame[4] + 5u > frame.size()) return;
-      const uint8_t code = frame[5] & 0xF0;
-      if (code == 0x80 || code == 0xC0) return;  // DR or DC: the client leaves
-      if (code != 0xF0) continue;
-      const size_t payload = 5u + frame[4];
-      pdu.insert(pdu.end(), frame.begin() + static_cast<std::ptrdiff_t>(payload), frame.end());
-      if (pdu.size() > max_request) return;
-      if ((frame[6] & 0x80) == 0) continue;  // more DTs follow
+      const JobFrame step = take_job_frame(frame, pdu);
+      if (step == JobFrame::leave) return;
+      if (step != JobFrame::complete) continue;
       std::vector<uint8_t> answer = answer_pdu(pdu.data(), pdu.size(), session, memory_, config_);
       pdu.clear();
       if (answer.empty()) continue;

@@ -383,6 +383,30 @@ std::vector<uint8_t> answer_connection_request(const uint8_t* frame, size_t len,
   return cc;
 }
 
+int take_frame(std::vector<uint8_t>& rx, std::vector<uint8_t>& frame) {
+  if (rx.empty()) return 0;
+  if (rx[0] != 0x03) return -1;
+  if (rx.size() < 4) return 0;
+  const size_t len = static_cast<size_t>(rx[2]) << 8 | rx[3];
+  if (len < 7) return -1;
+  if (rx.size() < len) return 0;
+  frame.assign(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(len));
+  rx.erase(rx.begin(), rx.begin() + static_cast<std::ptrdiff_t>(len));
+  return 1;
+}
+
+JobFrame take_job_frame(const std::vector<uint8_t>& frame, std::vector<uint8_t>& pdu) {
+  // COTP: LI, then the TPDU code; only DTs carry jobs.
+  if (frame.size() < 7 || frame[4] < 2 || frame[4] + 5u > frame.size()) return JobFrame::leave;
+  const uint8_t code = frame[5] & 0xF0;
+  if (code == 0x80 || code == 0xC0) return JobFrame::leave;  // DR or DC: the client leaves
+  if (code != 0xF0) return JobFrame::ignored;
+  const size_t payload = 5u + frame[4];
+  pdu.insert(pdu.end(), frame.begin() + static_cast<std::ptrdiff_t>(payload), frame.end());
+  if (pdu.size() > max_request) return JobFrame::leave;
+  return (frame[6] & 0x80) != 0 ? JobFrame::complete : JobFrame::incomplete;
+}
+
 std::vector<uint8_t> frame_pdu(const std::vector<uint8_t>& pdu, size_t tpdu_size) {
   std::vector<uint8_t> out;
   const size_t per = std::max<size_t>(tpdu_size, 16) - 3;

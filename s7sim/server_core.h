@@ -51,6 +51,22 @@ std::vector<uint8_t> answer_pdu(const uint8_t* request, size_t n, Session& sessi
 std::vector<uint8_t> answer_connection_request(const uint8_t* frame, size_t len, const Config& config, bool refuse,
                                                bool& accepted, size_t& tpdu_size);
 
+// The largest job the simulator assembles from DT frames.
+inline constexpr size_t max_request = 8192;
+
+// Takes the next whole TPKT packet off the front of rx into frame: 1 when there is one, 0
+// when more bytes are needed, -1 when rx cannot be framed (wrong version, length below 7).
+int take_frame(std::vector<uint8_t>& rx, std::vector<uint8_t>& frame);
+
+// What a frame received after the connection confirm does to the job assembled in pdu.
+enum class JobFrame {
+  incomplete,  // a DT whose user data was appended; more DTs follow
+  complete,    // a DT that ends the job: pdu holds it whole
+  ignored,     // a TPDU of another kind
+  leave,       // a DR or DC, a frame whose COTP header does not add up, or a job over max_request
+};
+JobFrame take_job_frame(const std::vector<uint8_t>& frame, std::vector<uint8_t>& pdu);
+
 // An S7 PDU as TPKT/COTP DT frames no larger than tpdu_size each.
 std::vector<uint8_t> frame_pdu(const std::vector<uint8_t>& pdu, size_t tpdu_size);
 

@@ -14,6 +14,8 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
   xz-utils dpkg-dev
+  clang libclang-rt-dev llvm
+  locales
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -41,5 +43,9 @@ fi
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# A locale whose decimal separator is a comma, for the tests of the module's own "." reading.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 echo "setup: all packages present"

@@ -24,4 +24,7 @@ for preset in native native-asan win32; do
   ctest --preset "$preset" -j "$jobs" || status=1
 done
 wine_stop
+
+# The fuzz targets, a few seconds each.
+bash scripts/fuzz.sh || status=1
 exit $status
