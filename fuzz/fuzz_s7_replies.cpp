@@ -41,7 +41,7 @@ class PeerBytes final : public nodave::Stream {
 std::vector<nodave::ItemIo> items(std::vector<std::vector<std::uint8_t>>& buffers) {
   const struct {
     int area, db, start, bytes;
-  } asked[] = {{daveDB, 1, 0, 1},  {daveDB, 1, 3, 2},  {daveFlags, 0, 4, 4},     {daveInputs, 0, 7, 1},
+  } asked[] = {{daveDB, 1, 0, 1},    {daveDB, 1, 3, 2},      {daveFlags, 0, 4, 4},    {daveInputs, 0, 7, 1},
                {daveTimer, 0, 3, 4}, {daveCounter, 0, 9, 2}, {daveOutputs, 0, 0, 300}};
   std::vector<nodave::ItemIo> ios;
   buffers.clear();
