@@ -5,13 +5,16 @@
 #include <cstring>
 
 #include "common/TreeText.h"
+#include "driver/ModuleLifecycle.h"
 
 namespace fuzz {
 namespace {
 
-// The per-user folder: a fresh one below the temporary folder, made on first use.
+// The per-user folder: a fresh one below the temporary folder, made on first use, when the
+// module's start-up runs as a host's loading of the module would run it.
 const std::string& card_folder() {
   static const std::string folder = [] {
+    module_start();
     const char* tmp = std::getenv("TMPDIR");
     std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/zkfuzz_XXXXXX";
     if (!mkdtemp(base.data())) std::abort();

@@ -7,7 +7,7 @@
 
 #include "common/FloatText.h"
 #include "common/IntText.h"
-#include "common/zkcomps.h"
+#include "numedits/zkcomps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
