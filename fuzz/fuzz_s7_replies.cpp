@@ -28,6 +28,11 @@ class PeerBytes final : public nodave::Stream {
     return 0;
   }
   void shutdown() override { closed_ = true; }
+  // The peer's bytes go on on the new connection.
+  int reconnect(nodave::Deadline) override {
+    closed_ = false;
+    return 0;
+  }
 
  private:
   const std::uint8_t* data_;

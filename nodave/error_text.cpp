@@ -20,6 +20,7 @@ constexpr Text own_texts[] = {
     {daveErrRefused, "the PLC refused the TCP connection"},
     {daveErrSocket, "network error on the connection to the PLC"},
     {daveErrNotOpen, "the connection's transport is not open"},
+    {daveErrLinkDown, "the connection to the PLC was lost; a later request connects again"},
     {daveErrIsoRefused, "the PLC refused the ISO connection (check rack and slot)"},
     {daveErrIsoBadConfirm, "the PLC's answer to the ISO connection request is invalid"},
     {daveErrIsoDisconnect, "the PLC ended the ISO connection"},

@@ -23,7 +23,17 @@ class IsoTcpTransport final : public Transport {
 
   int open_link(int, int rack, int slot, Deadline deadline) override {
     if (!stream_) return daveErrNotOpen;
-    if (dead_) return daveErrNotConnected;
+    if (state_ != State::fresh) {
+      // The stream has carried a link: a new TCP connection for the new one, and nothing of
+      // the old one's bytes.
+      state_ = State::ended;
+      if (int e = stream_->reconnect(deadline)) return e;
+      rx_.clear();
+      rx_pos_ = 0;
+      pdu_.clear();
+      tpdu_size_ = 128;
+    }
+    state_ = State::opening;
     const std::vector<uint8_t> cr = encode_cr(own_ref, connection_type_pg, rack, slot, asked_tpdu_code);
     // A PLC that does not accept the connection may answer with a reset or a close.
     if (int e = stream_->send_all(cr.data(), cr.size(), deadline))
@@ -39,12 +49,15 @@ class IsoTcpTransport final : public Transport {
     if (ok && t.code == cotp_dr) return fail(daveErrIsoRefused);
     if (!ok || t.code != cotp_cc || t.dst_ref != own_ref) return fail(daveErrIsoBadConfirm);
     tpdu_size_ = std::min<size_t>(t.tpdu_size, size_t{1} << asked_tpdu_code);
+    state_ = State::open;
     return 0;
   }
 
+  bool link_open() const override { return state_ == State::open; }
+
   int send_pdu(const uint8_t* pdu, size_t n, Deadline deadline) override {
     if (!stream_) return daveErrNotOpen;
-    if (dead_) return daveErrNotConnected;
+    if (state_ != State::open) return daveErrNotConnected;
     tx_.clear();
     append_dt_frames(tx_, pdu, n, tpdu_size_);
     // A send that timed out may have left part of a packet on the wire: the peer's framing
@@ -58,7 +71,7 @@ class IsoTcpTransport final : public Transport {
 
   int recv_pdu(std::vector<uint8_t>& out, size_t max, Deadline deadline) override {
     if (!stream_) return daveErrNotOpen;
-    if (dead_) return daveErrNotConnected;
+    if (state_ != State::open) return daveErrNotConnected;
     for (;;) {
       size_t len = 0;
       if (int e = next_frame(deadline, len)) return e == daveErrTimeout ? e : fail(e);
@@ -83,8 +96,8 @@ class IsoTcpTransport final : public Transport {
   }
 
   void close_link() override {
-    if (stream_ && !dead_) stream_->shutdown();
-    dead_ = true;
+    if (stream_ && state_ != State::ended) stream_->shutdown();
+    state_ = State::ended;
   }
 
  private:
@@ -126,7 +139,9 @@ class IsoTcpTransport final : public Transport {
   std::vector<uint8_t> pdu_;
   std::vector<uint8_t> tx_;
   size_t tpdu_size_ = 128;
-  bool dead_ = false;
+  // fresh: the stream's first connection, no link on it yet; opening: the ISO connection
+  // request is under way; open: confirmed; ended: closed, or failed and of no further use.
+  enum class State { fresh, opening, open, ended } state_ = State::fresh;
 };
 
 class SerialAdapterTransport final : public Transport {
@@ -135,6 +150,7 @@ class SerialAdapterTransport final : public Transport {
   int init_adapter() override { return port_open_ ? daveErrAdapterUnavailable : daveErrPortNotOpen; }
   int list_partners(char*) override { return 0; }
   int open_link(int, int, int, Deadline) override { return daveErrAdapterUnavailable; }
+  bool link_open() const override { return false; }
   int send_pdu(const uint8_t*, size_t, Deadline) override { return daveErrAdapterUnavailable; }
   int recv_pdu(std::vector<uint8_t>&, size_t, Deadline) override { return daveErrAdapterUnavailable; }
   void close_link() override {}
@@ -149,6 +165,7 @@ class FailingTransport final : public Transport {
   int init_adapter() override { return code_; }
   int list_partners(char*) override { return 0; }
   int open_link(int, int, int, Deadline) override { return code_; }
+  bool link_open() const override { return false; }
   int send_pdu(const uint8_t*, size_t, Deadline) override { return code_; }
   int recv_pdu(std::vector<uint8_t>&, size_t, Deadline) override { return code_; }
   void close_link() override {}

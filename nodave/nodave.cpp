@@ -148,7 +148,9 @@ int exec(daveConnection* dc, PDU* p, daveResultSet* rs, int kind) {
     io.src = p->data + it.offset;
     io.dst = rs->data + it.offset;
   }
-  if (int e = c->client->execute(write, ios)) return e;
+  const int e = c->client->execute(write, ios);
+  c->pub.maxPDUlength = c->client->pdu();  // a connection made anew may have another
+  if (e != 0) return e;
   for (int i = 0; i < p->count; ++i) {
     const nodave::ItemIo& io = ios[static_cast<size_t>(i)];
     rs->results[i] = daveResult{io.error, io.error == 0 ? p->items[i].bytes : 0, p->items[i].offset};

@@ -23,6 +23,15 @@
  * made). Where one is unset or invalid, NODAVE_TIMEOUT_MS sets it, else 3000. A silent or
  * unreachable PLC therefore ends in daveErrTimeout (or -1 from openSocket) within the bound,
  * never in a hang.
+ *
+ * Lost connections (ISO over TCP): a job that times out, or a transport that fails (the PLC
+ * restarts, the cable is pulled), ends the connection's link. Requests on it then fail at once
+ * with daveErrLinkDown, sending nothing, until 500 ms have passed; the next request makes the
+ * connection anew (a new TCP connection of the layer's own to the same peer, the ISO
+ * connection and the setup with the same rack and slot, within the connect timeout) and then
+ * runs. When that fails, requests fail at once again for twice the wait before, at most 5 s.
+ * A PLC that does not answer thus costs a caller one job timeout, then nothing until the next
+ * attempt, which costs at most one connect timeout.
  */
 #ifndef NODAVE_NODAVE_H
 #define NODAVE_NODAVE_H
@@ -86,12 +95,13 @@ enum {
   daveResOK = 0,
 
   /* link and transport */
-  daveErrTimeout = -1001, /* no answer within the time limit */
-  daveErrClosed = -1002,  /* the peer closed the connection */
-  daveErrReset = -1003,   /* the connection was reset */
-  daveErrRefused = -1004, /* the peer refused the TCP connection */
-  daveErrSocket = -1005,  /* any other network failure */
-  daveErrNotOpen = -1006, /* the transport handle is not open (-1 or not a socket) */
+  daveErrTimeout = -1001,  /* no answer within the time limit */
+  daveErrClosed = -1002,   /* the peer closed the connection */
+  daveErrReset = -1003,    /* the connection was reset */
+  daveErrRefused = -1004,  /* the peer refused the TCP connection */
+  daveErrSocket = -1005,   /* any other network failure */
+  daveErrNotOpen = -1006,  /* the transport handle is not open (-1 or not a socket) */
+  daveErrLinkDown = -1007, /* the connection was lost and is not made anew yet */
 
   /* ISO transport (COTP) */
   daveErrIsoRefused = -1010,    /* the PLC refused the ISO connection (DR or closed) */
@@ -236,14 +246,16 @@ int DAVE_API daveListReachablePartners(daveInterface* di, char* buffer);
  * out). Free it with daveFree. */
 daveConnection* DAVE_API daveNewConnection(daveInterface* di, int mpi, int rack, int slot);
 
-/* Connects (at once 0 when already connected): for ISO over TCP the ISO connection (remote TSAP of a PG connection from
- * rack and slot, TPDU size 1024) and setup communication (asks a PDU of 960 and uses what the PLC grants, at most 960).
- * Returns 0, or daveErrIsoRefused, daveErrIsoBadConfirm, daveErrSetupRefused, daveErrSetupPDU, daveErrTimeout,
- * daveErrClosed, daveErrBadArgument, daveErrNotConnected (the interface is gone or not TCP) and the transport codes. */
+/* Connects (at once 0 when already connected): for ISO over TCP the ISO connection (remote
+ * TSAP of a PG connection from rack and slot, TPDU size 1024) and setup communication (asks a
+ * PDU of 960 and uses what the PLC grants, at most 960). Returns 0, or daveErrIsoRefused,
+ * daveErrIsoBadConfirm, daveErrSetupRefused, daveErrSetupPDU, daveErrTimeout, daveErrClosed,
+ * daveErrBadArgument, daveErrNotConnected (the interface is gone or not TCP) and the transport
+ * codes. A connection lost later is made anew by the requests (see above). */
 int DAVE_API daveConnectPLC(daveConnection* dc);
 /* Ends the connection: later requests answer daveErrNotConnected, and the ISO connection
  * is ended (for TCP the socket is shut down; the handle stays the caller's). A second
- * daveConnectPLC needs a new transport. Returns 0. */
+ * daveConnectPLC connects anew over a new TCP connection of the layer's own. Returns 0. */
 int DAVE_API daveDisconnectPLC(daveConnection* dc);
 
 /* Frees an interface or a connection made by this layer; any other pointer, NULL and a
@@ -268,8 +280,9 @@ void DAVE_API daveAddVarToReadRequest(PDU* p, int area, int db, int start, int b
 /* Executes the read request: as many S7 jobs as the negotiated PDU needs (at most 20 items
  * each, request and answer within the PDU, fill bytes counted), one at a time, each answer
  * matched by PDU reference and function. Returns 0 when every job was answered (each item
- * then has its own result in rs), else the code of the first failed job, and rs holds no
- * results. rs is overwritten either way. */
+ * then has its own result in rs), else the code of the first failed job (daveErrLinkDown
+ * while a lost connection waits to be made anew), and rs holds no results. rs is
+ * overwritten either way. */
 int DAVE_API daveExecReadRequest(daveConnection* dc, PDU* p, daveResultSet* rs);
 /* Chooses item n (from 0) of rs: 0 and dc->resultPointer, dc->AnswLen set to its bytes;
  * else the item's code (daveItemError, daveErrItemLength, daveErrBadArea, ...) or

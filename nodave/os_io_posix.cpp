@@ -48,11 +48,44 @@ int wait_for(int fd, short events, Deadline deadline) {
   }
 }
 
+// A new non-blocking TCP socket connected to addr before the deadline, with TCP_NODELAY;
+// -1 with code set when it is refused, times out or cannot be made.
+int connect_socket(const sockaddr* addr, socklen_t len, Deadline deadline, int& code) {
+  const int fd = ::socket(addr->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    code = daveErrSocket;
+    return -1;
+  }
+  int err = ::connect(fd, addr, len) == 0 ? 0 : errno;
+  if (err == EINPROGRESS) {
+    code = wait_for(fd, POLLOUT, deadline);
+    socklen_t err_len = sizeof err;
+    if (code == 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &err_len) != 0) err = errno;
+  } else {
+    code = 0;
+  }
+  if (code == 0 && err != 0) code = code_of_errno(err);
+  if (code != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
 class SocketStream final : public Stream {
  public:
-  explicit SocketStream(int fd) : fd_(fd) {}
+  explicit SocketStream(int fd) : fd_(fd) {
+    socklen_t len = sizeof peer_;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer_), &len) == 0) peer_len_ = len;
+  }
+  ~SocketStream() override {
+    if (own_) ::close(fd_);
+  }
 
   int send_all(const uint8_t* data, size_t n, Deadline deadline) override {
+    if (fd_ < 0) return daveErrNotOpen;
     size_t at = 0;
     while (at < n) {
       const ssize_t r = ::send(fd_, data + at, n - at, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -72,6 +105,7 @@ class SocketStream final : public Stream {
 
   int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) override {
     got = 0;
+    if (fd_ < 0) return daveErrNotOpen;
     for (;;) {
       const ssize_t r = ::recv(fd_, buf, cap, MSG_DONTWAIT);
       if (r > 0) {
@@ -88,10 +122,30 @@ class SocketStream final : public Stream {
     }
   }
 
-  void shutdown() override { ::shutdown(fd_, SHUT_RDWR); }
+  void shutdown() override {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+  }
+
+  int reconnect(Deadline deadline) override {
+    // The caller's socket is only shut down (the caller closes it); one of ours is closed.
+    shutdown();
+    if (own_) ::close(fd_);
+    own_ = false;
+    fd_ = -1;
+    if (peer_len_ == 0) return daveErrNotOpen;
+    int code = 0;
+    const int fd = connect_socket(reinterpret_cast<const sockaddr*>(&peer_), peer_len_, deadline, code);
+    if (fd < 0) return code;
+    fd_ = fd;
+    own_ = true;
+    return 0;
+  }
 
  private:
   int fd_;
+  bool own_ = false;  // fd_ is a socket of ours, not the caller's
+  sockaddr_storage peer_{};
+  socklen_t peer_len_ = 0;
 };
 
 }  // namespace
@@ -105,26 +159,9 @@ daveHandle open_tcp(const char* host, int port, int timeout_ms) {
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
   if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0 || found == nullptr) return -1;
-  const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
-    ::freeaddrinfo(found);
-    return -1;
-  }
-  int r = ::connect(fd, found->ai_addr, found->ai_addrlen);
+  int code = 0;
+  const int fd = connect_socket(found->ai_addr, found->ai_addrlen, deadline_after_ms(timeout_ms), code);
   ::freeaddrinfo(found);
-  if (r != 0 && errno == EINPROGRESS) {
-    if (wait_for(fd, POLLOUT, deadline_after_ms(timeout_ms)) == 0) {
-      int err = 0;
-      socklen_t len = sizeof err;
-      r = (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) ? 0 : -1;
-    }
-  }
-  if (r != 0) {
-    ::close(fd);
-    return -1;
-  }
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   return fd;
 }
 

@@ -45,11 +45,65 @@ int wait_for(SOCKET s, bool for_write, Deadline deadline) {
   return code_of_error(WSAGetLastError());
 }
 
+// A new non-blocking TCP socket connected to addr before the deadline, with TCP_NODELAY;
+// INVALID_SOCKET with code set when it is refused, times out or cannot be made.
+SOCKET connect_socket(const sockaddr* addr, int len, Deadline deadline, int& code) {
+  const SOCKET s = ::socket(addr->sa_family, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) {
+    code = daveErrSocket;
+    return INVALID_SOCKET;
+  }
+  u_long nonblocking = 1;
+  ::ioctlsocket(s, FIONBIO, &nonblocking);
+  code = 0;
+  if (::connect(s, addr, len) != 0) {
+    const int err = WSAGetLastError();
+    if (err != WSAEWOULDBLOCK) {
+      code = code_of_error(err);
+    } else {
+      // A refused connection shows in the error set, a made one in the writable set.
+      fd_set writable, failed;
+      FD_ZERO(&writable);
+      FD_SET(s, &writable);
+      FD_ZERO(&failed);
+      FD_SET(s, &failed);
+      const long ms = remaining_ms(deadline);
+      timeval tv{ms / 1000, (ms % 1000) * 1000};
+      const int r = ::select(0, nullptr, &writable, &failed, &tv);
+      int so_error = 0;
+      int so_len = sizeof so_error;
+      if (r == 0) {
+        code = daveErrTimeout;
+      } else if (r < 0 || !FD_ISSET(s, &writable)) {
+        ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&so_error), &so_len);
+        code = so_error != 0 ? code_of_error(so_error) : daveErrSocket;
+      } else if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&so_error), &so_len) != 0 ||
+                 so_error != 0) {
+        code = code_of_error(so_error);
+      }
+    }
+  }
+  if (code != 0) {
+    ::closesocket(s);
+    return INVALID_SOCKET;
+  }
+  const BOOL one = TRUE;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+  return s;
+}
+
 class SocketStream final : public Stream {
  public:
-  explicit SocketStream(SOCKET s) : s_(s) {}
+  explicit SocketStream(SOCKET s) : s_(s) {
+    int len = sizeof peer_;
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&peer_), &len) == 0) peer_len_ = len;
+  }
+  ~SocketStream() override {
+    if (own_) ::closesocket(s_);
+  }
 
   int send_all(const uint8_t* data, size_t n, Deadline deadline) override {
+    if (s_ == INVALID_SOCKET) return daveErrNotOpen;
     size_t at = 0;
     while (at < n) {
       const int r = ::send(s_, reinterpret_cast<const char*>(data + at), static_cast<int>(n - at), 0);
@@ -69,6 +123,7 @@ class SocketStream final : public Stream {
 
   int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) override {
     got = 0;
+    if (s_ == INVALID_SOCKET) return daveErrNotOpen;
     for (;;) {
       const int r = ::recv(s_, reinterpret_cast<char*>(buf), static_cast<int>(cap), 0);
       if (r > 0) {
@@ -85,10 +140,30 @@ class SocketStream final : public Stream {
     }
   }
 
-  void shutdown() override { ::shutdown(s_, SD_BOTH); }
+  void shutdown() override {
+    if (s_ != INVALID_SOCKET) ::shutdown(s_, SD_BOTH);
+  }
+
+  int reconnect(Deadline deadline) override {
+    // The caller's socket is only shut down (the caller closes it); one of ours is closed.
+    shutdown();
+    if (own_) ::closesocket(s_);
+    own_ = false;
+    s_ = INVALID_SOCKET;
+    if (peer_len_ == 0) return daveErrNotOpen;
+    int code = 0;
+    const SOCKET s = connect_socket(reinterpret_cast<const sockaddr*>(&peer_), peer_len_, deadline, code);
+    if (s == INVALID_SOCKET) return code;
+    s_ = s;
+    own_ = true;
+    return 0;
+  }
 
  private:
   SOCKET s_;
+  bool own_ = false;  // s_ is a socket of ours, not the caller's
+  sockaddr_storage peer_{};
+  int peer_len_ = 0;
 };
 
 }  // namespace
@@ -102,35 +177,11 @@ daveHandle open_tcp(const char* host, int port, int timeout_ms) {
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
   if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0 || found == nullptr) return -1;
-  const SOCKET s = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
-  if (s == INVALID_SOCKET) {
-    ::freeaddrinfo(found);
-    return -1;
-  }
-  u_long nonblocking = 1;
-  ::ioctlsocket(s, FIONBIO, &nonblocking);
-  int r = ::connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen));
+  int code = 0;
+  const SOCKET s =
+      connect_socket(found->ai_addr, static_cast<int>(found->ai_addrlen), deadline_after_ms(timeout_ms), code);
   ::freeaddrinfo(found);
-  if (r != 0 && WSAGetLastError() == WSAEWOULDBLOCK) {
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_SET(s, &writable);
-    FD_ZERO(&failed);
-    FD_SET(s, &failed);
-    timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
-    if (::select(0, nullptr, &writable, &failed, &tv) > 0 && FD_ISSET(s, &writable)) {
-      int err = 0;
-      int len = sizeof err;
-      r = (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) == 0 && err == 0) ? 0 : -1;
-    }
-  }
-  if (r != 0) {
-    ::closesocket(s);
-    return -1;
-  }
-  const BOOL one = TRUE;
-  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
-  return static_cast<daveHandle>(s);
+  return s == INVALID_SOCKET ? -1 : static_cast<daveHandle>(s);
 }
 
 std::unique_ptr<Stream> make_socket_stream(daveHandle handle) {

@@ -29,12 +29,10 @@ int S7Client::exchange(std::vector<uint8_t>& request, uint8_t function, bool use
   }
 }
 
-int S7Client::connect(int mpi, int rack, int slot) {
-  if (connected_) return 0;
-  if (rack < 0 || rack > 7 || slot < 0 || slot > 31) return daveErrBadArgument;
-  // One bound for the ISO connection and the setup together.
+int S7Client::establish() {
+  // One bound for the TCP connection (when made anew), the ISO connection and the setup.
   const Deadline deadline = deadline_after_ms(timeouts_.connect_ms);
-  if (int e = transport_.open_link(mpi, rack, slot, deadline)) return e;
+  if (int e = transport_.open_link(mpi_, rack_, slot_, deadline)) return e;
   pdu_ = requested_pdu;
   std::vector<uint8_t> setup = encode_setup(0, requested_pdu);
   Header h;
@@ -45,12 +43,59 @@ int S7Client::connect(int mpi, int rack, int slot) {
   if (int pe = parse_setup_answer(answer_.data(), h, granted)) return pe;
   if (granted < min_usable_pdu) return daveErrSetupPDU;
   pdu_ = std::min(granted, requested_pdu);  // never more than we can take ourselves
-  connected_ = true;
   return 0;
 }
 
+int S7Client::connect(int mpi, int rack, int slot) {
+  if (state_ == State::up) return 0;
+  if (rack < 0 || rack > 7 || slot < 0 || slot > 31) return daveErrBadArgument;
+  mpi_ = mpi;
+  rack_ = rack;
+  slot_ = slot;
+  if (int e = establish()) {
+    transport_.close_link();
+    return e;
+  }
+  state_ = State::up;
+  retry_wait_ms_ = first_retry_ms;
+  return 0;
+}
+
+void S7Client::disconnect() {
+  state_ = State::closed;
+  transport_.close_link();
+}
+
+int S7Client::ensure_link() {
+  switch (state_) {
+    case State::closed:
+      return daveErrNotConnected;
+    case State::up:
+      return 0;
+    case State::lost:
+      break;
+  }
+  if (deadline_now() < retry_at_) return daveErrLinkDown;
+  if (int e = establish()) {
+    transport_.close_link();
+    retry_wait_ms_ = std::min(2 * retry_wait_ms_, longest_retry_ms);
+    retry_at_ = deadline_after_ms(retry_wait_ms_);
+    return e;
+  }
+  state_ = State::up;
+  retry_wait_ms_ = first_retry_ms;
+  return 0;
+}
+
+void S7Client::after_failure(int code) {
+  if (code == daveErrTimeout) transport_.close_link();
+  if (transport_.link_open()) return;  // the answer was wrong, the link is in step
+  state_ = State::lost;
+  retry_at_ = deadline_after_ms(retry_wait_ms_);
+}
+
 int S7Client::execute(bool write, std::vector<ItemIo>& items) {
-  if (!connected_) return daveErrNotConnected;
+  if (int e = ensure_link()) return e;
   std::vector<Item> specs;
   std::vector<int> send;
   std::vector<const uint8_t*> sources;
@@ -66,7 +111,10 @@ int S7Client::execute(bool write, std::vector<ItemIo>& items) {
   for (const Job& job : jobs) {
     std::vector<uint8_t> request = write ? encode_write(0, job, specs, sources) : encode_read(0, job, specs);
     Header h;
-    if (int e = exchange(request, write ? fn_write : fn_read, false, deadline_after_ms(timeouts_.job_ms), h)) return e;
+    if (int e = exchange(request, write ? fn_write : fn_read, false, deadline_after_ms(timeouts_.job_ms), h)) {
+      after_failure(e);
+      return e;
+    }
     const int e = write ? parse_write_answer(answer_.data(), h, job, results)
                         : parse_read_answer(answer_.data(), h, job, results);
     if (e) return e;
@@ -84,10 +132,13 @@ int S7Client::execute(bool write, std::vector<ItemIo>& items) {
 }
 
 int S7Client::order_code(char text[21]) {
-  if (!connected_) return daveErrNotConnected;
+  if (int e = ensure_link()) return e;
   std::vector<uint8_t> request = encode_szl_read(0, 0x0011, 0x0000);
   Header h;
-  if (int e = exchange(request, 0, true, deadline_after_ms(timeouts_.job_ms), h)) return e;
+  if (int e = exchange(request, 0, true, deadline_after_ms(timeouts_.job_ms), h)) {
+    after_failure(e);
+    return e;
+  }
   return parse_order_code(answer_.data(), h, text);
 }
 

@@ -23,27 +23,45 @@ struct ItemIo {
   uint8_t* dst = nullptr;        // read: room for item.bytes bytes
 };
 
+// After the connection is lost, the first new attempt waits this long; each failed attempt
+// doubles the wait, up to the longest.
+inline constexpr int first_retry_ms = 500;
+inline constexpr int longest_retry_ms = 5000;
+
 class S7Client {
  public:
   S7Client(Transport& transport, Timeouts timeouts) : transport_(transport), timeouts_(timeouts) {}
 
-  // The ISO link and setup communication: 0 or a code.
+  // The ISO link and setup communication, all within the connect timeout: 0 or a code. The
+  // parameters are kept for the connections made anew after a loss.
   int connect(int mpi, int rack, int slot);
-  bool connected() const { return connected_; }
+  // Connected by connect() and not ended by disconnect(); the link may be lost meanwhile.
+  bool connected() const { return state_ != State::closed; }
   int pdu() const { return pdu_; }
-  // Ends the connection and its link.
-  void disconnect() {
-    connected_ = false;
-    transport_.close_link();
-  }
+  // Ends the connection and its link; requests fail until the next connect().
+  void disconnect();
 
   // Runs a request. Returns 0 when every job was answered; each item's error is then its
   // result (0 or a code). Otherwise the first failed job's code.
+  //
+  // A job that times out, or a transport that fails, loses the connection: its link is
+  // ended. The first request from first_retry_ms later on makes it anew (TCP, ISO, setup,
+  // within the connect timeout) before it runs; until then, and after a failed attempt for
+  // twice the wait before (at most longest_retry_ms), requests fail at once with
+  // daveErrLinkDown and send nothing.
   int execute(bool write, std::vector<ItemIo>& items);
 
   int order_code(char text[21]);
 
  private:
+  enum class State { closed, up, lost };
+
+  // Opens the link and sets up communication before the deadline.
+  int establish();
+  // 0 when the link is up or was made anew; else the code to fail the request with.
+  int ensure_link();
+  // After a failed job: when the job timed out or the link has gone, the connection is lost.
+  void after_failure(int code);
   // Sends request (its reference patched in) and waits for its answer into answer_, both
   // before the deadline.
   int exchange(std::vector<uint8_t>& request, uint8_t function, bool userdata, Deadline deadline, Header& h);
@@ -51,7 +69,10 @@ class S7Client {
 
   Transport& transport_;
   Timeouts timeouts_;
-  bool connected_ = false;
+  State state_ = State::closed;
+  int mpi_ = 0, rack_ = 0, slot_ = 0;
+  int retry_wait_ms_ = first_retry_ms;
+  Deadline retry_at_{};
   int pdu_ = requested_pdu;
   uint16_t ref_ = 0;
   std::vector<uint8_t> answer_;

@@ -19,6 +19,11 @@ class Stream {
   virtual int recv_some(uint8_t* buf, size_t cap, Deadline deadline, size_t& got) = 0;
   // Ends both directions; later calls fail. Does not release the handle.
   virtual void shutdown() = 0;
+  // Ends the current connection and connects anew to the same peer before the deadline:
+  // 0, or daveErrTimeout, daveErrRefused, daveErrNotOpen (nothing to connect to), ... A new
+  // connection is the stream's own and is closed with the stream; after a failure the
+  // stream has none, and sends and receives fail until the next reconnect succeeds.
+  virtual int reconnect(Deadline deadline) = 0;
 };
 
 }  // namespace nodave

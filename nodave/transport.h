@@ -17,8 +17,13 @@ class Transport {
   virtual int init_adapter() = 0;
   // Status bytes of the bus partners into buffer (126 bytes); the count written.
   virtual int list_partners(char* buffer) = 0;
-  // Opens the link to the CPU at rack and slot before the deadline: 0 or a code.
+  // Opens the link to the CPU at rack and slot before the deadline: 0 or a code. A link
+  // opened before (and ended since, or not) is opened anew on a new connection to the same
+  // peer where the transport can make one.
   virtual int open_link(int mpi, int rack, int slot, Deadline deadline) = 0;
+  // Whether the link is open: opened, and not ended by close_link or by a failure that
+  // left it of no further use.
+  virtual bool link_open() const = 0;
   // Sends one whole S7 PDU.
   virtual int send_pdu(const uint8_t* pdu, size_t n, Deadline deadline) = 0;
   // Receives the next whole S7 PDU into out (at most max bytes, larger ones are

@@ -2,6 +2,8 @@
 // the module is loaded as the host loads it and drives the real communication layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Extended.h"
@@ -242,6 +245,116 @@ TEST_F(SimulationE2E, AFailingItemIsLoggedAndTheOthersAreRead) {
   const std::string stamp = R"(\d\d\.\d\d\.\d\d \d\d:\d\d:\d\d: )";
   const std::string entry = stamp + R"(SPS; DB; 99; 0\r\nError: [^\r\n]+\r\n)";
   EXPECT_TRUE(std::regex_match(text, std::regex("(" + entry + "){3}"))) << text;
+}
+
+// Sets an environment variable of the process for as long as it lives (the layer reads its
+// timeouts when the card connects).
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const char* value) : name_(name) { put(value); }
+  ~EnvironmentVariable() { put(""); }
+
+ private:
+  void put(const char* value) {
+#if defined(ZK_WIN32)
+    _putenv_s(name_, value);
+#else
+    if (*value)
+      setenv(name_, value, 1);
+    else
+      unsetenv(name_);
+#endif
+  }
+  const char* name_;
+};
+
+using WallClock = std::chrono::steady_clock;
+
+// Steps of one block until its first output pin reads `value`; false when it does not
+// within the bound (a generous one: the connection is made anew within a second).
+bool steps_until(ZKCardHandle card, std::int32_t block, Pins& in, Pins& out, long double value) {
+  const auto until = WallClock::now() + std::chrono::seconds(10);
+  while (WallClock::now() < until) {
+    driver().DR_Sim(card, block, in.data(), out.data());
+    if (out.get(0) == value) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The PLC restarts in the middle of a run: the steps meanwhile fail and are logged, then
+// the same run reaches it again, over one connection.
+TEST_F(SimulationE2E, APlcThatRestartsIsReachedAgainByTheSameRun) {
+  open_card({"SPS", "	M", "		0", "		2"});
+  assign(6, {{"SPS; M; 0", 1}}, {{"SPS; M; 2", 1}});
+  set_plc(Area::flags, 0, 0, {0x00, 0x11});
+  ASSERT_EQ(driver().DR_CanSim(card_, 6), 1);
+  Pins in(1), out(1);
+  in.set(0, 5);
+  driver().DR_InitSim(card_, 6, in.data(), out.data());
+  ASSERT_EQ(out.get(0), 0x11);
+
+  s7sim::Config config;
+  config.port = sim_->port();
+  sim_.reset();  // the PLC goes away
+  for (int step = 0; step < 3; ++step) driver().DR_Sim(card_, 6, in.data(), out.data());
+  EXPECT_EQ(out.get(0), 0x11);  // not read: the value before stays
+  sim_ = s7sim::Simulator::start(config);
+  ASSERT_TRUE(sim_) << "port " << config.port << " taken meanwhile";
+  set_plc(Area::flags, 0, 0, {0x00, 0x22});
+  in.set(0, 7);
+  ASSERT_TRUE(steps_until(card_, 6, in, out, 0x22));
+  EXPECT_EQ(plc(Area::flags, 0, 2, 2), (Bytes{0x00, 0x07}));
+  EXPECT_EQ(sim_->stats().connections, 1u);
+  EXPECT_EQ(sim_->stats().open, 1u);
+  driver().DR_EndSim(card_, 6);
+  EXPECT_NE(read_file(log_path_), "");  // the failed steps
+}
+
+// A PLC that stops answering: the step in which a job times out costs that one timeout (its
+// other requests fail at once), later steps cost nothing until the next attempt, and the
+// attempts come ever less often. When the PLC answers again, the values flow again.
+TEST_F(SimulationE2E, APlcThatStopsAnsweringCostsAStepOneTimeoutAtMost) {
+  const EnvironmentVariable timeouts("NODAVE_TIMEOUT_MS", "300");
+  std::vector<std::string> tree{"SPS", "	DB", "		2"};
+  std::vector<Assigned> reads, writes;
+  for (int i = 0; i < 90; ++i) {
+    tree.push_back("\t\t\t" + std::to_string(2 * i));
+    (i < 45 ? reads : writes).push_back({"SPS; DB; 2; " + std::to_string(2 * i), 1});
+  }
+  open_card(tree);
+  assign(8, reads, writes);  // three read and three write requests a step
+  set_plc(Area::db, 2, 0, {0x00, 0x01});
+  ASSERT_EQ(driver().DR_CanSim(card_, 8), 1);
+  Pins in(45), out(45);
+  driver().DR_InitSim(card_, 8, in.data(), out.data());
+  ASSERT_EQ(out.get(0), 1);
+
+  sim_->set_fault(s7sim::Fault::no_answer);
+  const std::uint64_t connections = sim_->stats().connections;
+  WallClock::duration longest{};
+  int steps = 0;
+  for (const auto end = WallClock::now() + std::chrono::milliseconds(2500); WallClock::now() < end; ++steps) {
+    const auto t0 = WallClock::now();
+    driver().DR_Sim(card_, 8, in.data(), out.data());
+    longest = std::max(longest, WallClock::now() - t0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Six requests of 300 ms each would be 1.8 s a step.
+  EXPECT_LT(longest, std::chrono::milliseconds(1200));
+  EXPECT_GT(steps, 30);
+  // Attempts 0.5 s after the loss and 1 s after the first failed one: two or three in
+  // 2.5 s, where an attempt at every step would be dozens.
+  EXPECT_LE(sim_->stats().connections - connections, 4u);
+
+  sim_->set_fault(s7sim::Fault::none);
+  set_plc(Area::db, 2, 0, {0x00, 0x02});
+  EXPECT_TRUE(steps_until(card_, 8, in, out, 2));
+  EXPECT_TRUE([&] {
+    for (int i = 0; i < 100 && sim_->stats().open != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return sim_->stats().open == 1;
+  }());
+  driver().DR_EndSim(card_, 8);
 }
 
 TEST_F(SimulationE2E, NoPlcMeansNoRun) {

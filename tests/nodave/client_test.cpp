@@ -17,6 +17,10 @@ using s7sim::Fault;
 
 namespace {
 
+// The first wait after a lost connection (nodave::first_retry_ms; this test sees the layer
+// through its exports only).
+constexpr int nodave_first_retry_ms = 500;
+
 s7sim::Config with_pdu(int pdu) {
   s7sim::Config c = Plc::default_config();
   c.pdu = pdu;
@@ -288,13 +292,15 @@ TEST(Simulator, AConnectionQuietForTheIdleTimeoutIsClosed) {
   EXPECT_TRUE(open_connections_become(*plc.sim, 0));
 }
 
-// Each fault trigger on a read of two items, and whether the link is still of use afterwards.
+// Each fault trigger on a read of two items, and what becomes of the link: it stays, or it
+// ends (a timeout, a peer that leaves) and the connection is made anew by the first read
+// after the wait, while the simulator serves one connection again.
 struct FaultCase {
   const char* name;
   Fault fault;
   int delay_ms;
   int expected;
-  bool usable_after;
+  bool ends_link;
 };
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -321,25 +327,25 @@ TEST_P(FaultTest, ReadUnderFault) {
     EXPECT_EQ(values, (std::vector<std::vector<uint8_t>>{a, b}));
   }
   plc.sim->set_fault(Fault::none);
-  const int again = link.read(items, values, results);
-  if (fc.usable_after) {
-    ASSERT_EQ(again, 0);
-    EXPECT_EQ(values, (std::vector<std::vector<uint8_t>>{a, b}));
-  } else {
-    EXPECT_EQ(again, daveErrNotConnected);
+  if (fc.ends_link) {
+    EXPECT_EQ(link.read(items, values, results), daveErrLinkDown);
+    std::this_thread::sleep_for(std::chrono::milliseconds(nodave_first_retry_ms + 50));
   }
+  ASSERT_EQ(link.read(items, values, results), 0);
+  EXPECT_EQ(values, (std::vector<std::vector<uint8_t>>{a, b}));
+  EXPECT_TRUE(open_connections_become(*plc.sim, 1));
 }
 
 // The timeouts are set to 300 ms for these tests (NODAVE_TIMEOUT_MS).
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
                          ::testing::Values(FaultCase{"no_answer", Fault::no_answer, 0, daveErrTimeout, true},
-                                           FaultCase{"late_within_bound", Fault::late_answer, 50, 0, true},
+                                           FaultCase{"late_within_bound", Fault::late_answer, 50, 0, false},
                                            FaultCase{"late_past_bound", Fault::late_answer, 400, daveErrTimeout, true},
-                                           FaultCase{"one_byte_at_a_time", Fault::one_byte_at_a_time, 1, 0, true},
-                                           FaultCase{"wrong_pdu_reference", Fault::wrong_pdu_reference, 0, 0, true},
+                                           FaultCase{"one_byte_at_a_time", Fault::one_byte_at_a_time, 1, 0, false},
+                                           FaultCase{"wrong_pdu_reference", Fault::wrong_pdu_reference, 0, 0, false},
                                            FaultCase{"malformed_length", Fault::malformed_length, 0, daveErrMalformed,
-                                                     true},
-                                           FaultCase{"drop_link", Fault::drop_link, 0, daveErrClosed, false}),
+                                                     false},
+                                           FaultCase{"drop_link", Fault::drop_link, 0, daveErrClosed, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Client, WriteAndOrderCodeUnderFaults) {
@@ -358,7 +364,10 @@ TEST(Client, WriteAndOrderCodeUnderFaults) {
   char untouched[22] = "x";
   EXPECT_EQ(daveGetOrderCode(link.dc, untouched), daveErrTimeout);
   EXPECT_STREQ(untouched, "x");
-  EXPECT_EQ(link.write({{daveDB, 1, 0, 2}}, {{5, 6}}, results), daveErrTimeout);
+  // The connection is lost: the next request fails at once, without waiting for an answer.
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(link.write({{daveDB, 1, 0, 2}}, {{5, 6}}, results), daveErrLinkDown);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(250));  // the job bound is 300 ms
 }
 
 TEST(Client, LifecycleAndFreeOrder) {
@@ -382,18 +391,23 @@ TEST(Client, LifecycleAndFreeOrder) {
   daveFree(&not_ours);
 }
 
-TEST(Client, DisconnectedConnectionRefusesRequests) {
+TEST(Client, DisconnectedConnectionRefusesRequestsUntilConnectedAgain) {
   Plc plc;
   Link link(plc.sim->port());
   ASSERT_EQ(link.connect(), 0);
   EXPECT_EQ(link.connect(), 0);  // already connected: nothing sent
+  EXPECT_EQ(plc.sim->stats().connections, 1u);
   EXPECT_EQ(daveDisconnectPLC(link.dc), 0);
-  EXPECT_EQ(link.connect(), daveErrNotConnected);  // the ISO connection has ended
   std::vector<std::vector<uint8_t>> values;
   std::vector<int> results;
   EXPECT_EQ(link.read({{daveFlags, 0, 0, 1}}, values, results), daveErrNotConnected);
   char buf[22] = {};
   EXPECT_EQ(daveGetOrderCode(link.dc, buf), daveErrNotConnected);
+  // Connected again, on a new TCP connection: the ended one is not used again.
+  EXPECT_EQ(link.connect(), 0);
+  EXPECT_EQ(link.read({{daveFlags, 0, 0, 1}}, values, results), 0);
+  EXPECT_EQ(plc.sim->stats().connections, 2u);
+  EXPECT_TRUE(open_connections_become(*plc.sim, 1));
 }
 
 TEST(Client, InterfaceKindsWithoutImplementation) {

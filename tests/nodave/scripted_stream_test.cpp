@@ -35,7 +35,9 @@ class ScriptedStream final : public Stream {
   int recv_delay_ms = 0;         // each receive that hands out bytes takes this long on the clock
   std::vector<uint8_t> endless;  // put into the empty inbox again and again, at most 100 times
   int refills = 0;
-  std::vector<Deadline> deadlines;  // of every send and receive, in order
+  std::vector<Deadline> deadlines;  // of every send, receive and reconnect, in order
+  int reconnects = 0;
+  int reconnect_result = 0;  // what reconnects answer: 0 connects anew
 
   int send_all(const uint8_t* data, size_t n, Deadline deadline) override {
     deadlines.push_back(deadline);
@@ -67,6 +69,13 @@ class ScriptedStream final : public Stream {
     return 0;
   }
   void shutdown() override { closed = true; }
+  int reconnect(Deadline deadline) override {
+    deadlines.push_back(deadline);
+    ++reconnects;
+    inbox.clear();
+    closed = reconnect_result != 0;
+    return reconnect_result;
+  }
 
  private:
   ManualClock& clock_;
@@ -87,8 +96,10 @@ std::vector<uint8_t> cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) 
 }
 
 const std::vector<uint8_t> cc = hex("03 00 00 16 11 D0 00 01 00 01 00 C0 01 0A C1 02 01 00 C2 02 01 02");
-std::vector<uint8_t> setup_ack(uint16_t pdu) {
+// The answer to the setup job of ref `ref`.
+std::vector<uint8_t> setup_ack(uint16_t pdu, uint8_t ref = 1) {
   std::vector<uint8_t> a = hex("32 03 00 00 00 01 00 08 00 00 00 00 F0 00 00 01 00 01");
+  a[5] = ref;
   a.push_back(static_cast<uint8_t>(pdu >> 8));
   a.push_back(static_cast<uint8_t>(pdu));
   return a;
@@ -232,7 +243,7 @@ TEST_F(Scripted, SendThatTimesOutEndsTheLink) {
   peer->send_result = daveErrTimeout;
   EXPECT_EQ(read(out), daveErrTimeout);
   EXPECT_TRUE(peer->closed);
-  EXPECT_EQ(read(out), daveErrNotConnected);
+  EXPECT_EQ(read(out), daveErrLinkDown);
 }
 
 TEST_F(Scripted, ConnectFailures) {
@@ -292,16 +303,81 @@ TEST_F(Scripted, StaleAndForeignAnswersAreDiscarded) {
   EXPECT_EQ(out[0], 0);
 }
 
-TEST_F(Scripted, LateAnswerKeepsTheStreamInStep) {
+// A job that times out ends the link: the rest of a late answer can never be taken for the
+// answer of a later job, which runs on a connection made anew.
+TEST_F(Scripted, ATimedOutJobEndsTheLinkAndItsLateAnswerIsNeverTaken) {
   ASSERT_EQ(connect(), 0);
   uint8_t out[2] = {};
-  // Half of the answer to job 2 arrives within its timeout, the rest later.
   const std::vector<uint8_t> late = dt(read_ack(2, 0x55, 0x55));
   peer->replies = {{late.begin(), late.begin() + 10}};
   EXPECT_EQ(read(out), daveErrTimeout);
-  peer->replies = {cat({late.begin() + 10, late.end()}, dt(read_ack(3)))};
+  EXPECT_TRUE(peer->closed);
+  clock.advance_ms(first_retry_ms);
+  // The new connection: the bytes of the late answer received so far are not joined to its
+  // confirm, setup answer and job answer.
+  peer->replies = {cc, dt(setup_ack(480, 3)), dt(read_ack(4))};
+  ASSERT_EQ(read(out), 0);
+  EXPECT_EQ(peer->reconnects, 1);
+  EXPECT_EQ(out[0], 0x12);
+}
+
+// A lost connection is made anew by the first job after a wait, and every failed attempt
+// doubles the wait up to 5 s; meanwhile jobs fail at once and send nothing.
+TEST_F(Scripted, ALostConnectionIsMadeAnewAfterAWaitThatDoublesUpToALimit) {
+  ASSERT_EQ(connect(), 0);
+  uint8_t out[2] = {};
+  EXPECT_EQ(read(out), daveErrTimeout);  // the PLC stops answering
+  peer->reconnect_result = daveErrRefused;
+  for (int wait : {500, 1000, 2000, 4000, 5000, 5000}) {
+    SCOPED_TRACE(wait);
+    const size_t sent = peer->sent.size();
+    const int reconnects = peer->reconnects;
+    clock.advance_ms(wait - 1);
+    EXPECT_EQ(read(out), daveErrLinkDown);
+    EXPECT_EQ(peer->reconnects, reconnects);
+    clock.advance_ms(1);
+    EXPECT_EQ(read(out), daveErrRefused);  // the attempt, which fails
+    EXPECT_EQ(peer->reconnects, reconnects + 1);
+    EXPECT_EQ(peer->sent.size(), sent);
+  }
+  // The PLC is back: the connection is made anew with the same rack and slot, within one
+  // connect bound, and the job runs on it.
+  peer->reconnect_result = 0;
+  peer->replies = {cc, dt(setup_ack(240, 3)), dt(read_ack(4))};
+  peer->deadlines.clear();
+  clock.advance_ms(5000);
+  const Deadline bound = clock.now() + std::chrono::milliseconds(50);
   ASSERT_EQ(read(out), 0);
   EXPECT_EQ(out[0], 0x12);
+  EXPECT_EQ(client->pdu(), 240);
+  ASSERT_EQ(peer->sent.size(), 6u);  // CR, setup, the job lost; CR, setup, the job
+  EXPECT_EQ(peer->sent[3], encode_cr(1, connection_type_pg, 0, 2, 0x0A));
+  ASSERT_GE(peer->deadlines.size(), 5u);  // reconnect, CR, CC, setup and its answer
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(peer->deadlines[i], bound);
+  // The next loss waits the first wait again.
+  EXPECT_EQ(read(out), daveErrTimeout);
+  clock.advance_ms(first_retry_ms - 1);
+  EXPECT_EQ(read(out), daveErrLinkDown);
+}
+
+TEST_F(Scripted, AnAnswerThatIsWrongButInStepKeepsTheLink) {
+  ASSERT_EQ(connect(), 0);
+  uint8_t out[2];
+  peer->replies = {dt(hex("32 03 00 00 00 02 00 00 00 00 85 00"))};  // the PLC refuses the job
+  EXPECT_EQ(read(out), daveJobError(0x85, 0x00));
+  peer->replies = {dt(read_ack(3))};
+  EXPECT_EQ(read(out), 0);
+  EXPECT_EQ(peer->reconnects, 0);
+}
+
+TEST_F(Scripted, DisconnectEndsTheRecovery) {
+  ASSERT_EQ(connect(), 0);
+  uint8_t out[2];
+  EXPECT_EQ(read(out), daveErrTimeout);
+  client->disconnect();
+  clock.advance_ms(longest_retry_ms);
+  EXPECT_EQ(read(out), daveErrNotConnected);
+  EXPECT_EQ(peer->reconnects, 0);
 }
 
 TEST_F(Scripted, APeerThatKeepsSendingCannotStretchTheJobPastItsDeadline) {
@@ -341,7 +417,7 @@ TEST_F(Scripted, BrokenFramingEndsTheLink) {
     uint8_t out[2];
     peer->replies = {c.reply};
     EXPECT_EQ(read(out), c.expected);
-    EXPECT_EQ(read(out), daveErrNotConnected);
+    EXPECT_EQ(read(out), daveErrLinkDown);
     EXPECT_TRUE(peer->closed);
   }
 }
@@ -355,7 +431,7 @@ TEST_F(Scripted, PeerLeavingDuringAJob) {
   peer->replies = {half};
   peer->hang_up_after_reply = true;
   EXPECT_EQ(read(out), daveErrClosed);
-  EXPECT_EQ(read(out), daveErrNotConnected);
+  EXPECT_EQ(read(out), daveErrLinkDown);
   SetUp();
   ASSERT_EQ(connect(), 0);
   peer->closed = true;  // gone before the job is sent
