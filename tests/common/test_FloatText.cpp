@@ -5,11 +5,13 @@
 #include <limits>
 
 #include "common/FloatText.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
 TEST(FloatText, DotIsTheDecimalSeparatorWhateverTheLocale) {
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // where available; "." must hold either way
+  const test_support::CommaLocale comma;
+  ASSERT_NE(comma.name(), nullptr) << "no locale with a decimal comma (scripts/setup.sh makes one)";
   struct Case {
     const char* text;
     std::optional<long double> value;
@@ -31,7 +33,6 @@ TEST(FloatText, DotIsTheDecimalSeparatorWhateverTheLocale) {
   }
   EXPECT_TRUE(std::isinf(*parse_float("INF")));
   EXPECT_TRUE(std::isnan(*parse_float("NAN")));
-  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(FloatText, ReadsTheWholeExtendedPrecisionAndRange) {

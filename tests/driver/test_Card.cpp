@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/Hw_Card.h"
+#include "driver/zks7drv.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "tests/support/files.h"
@@ -55,6 +56,29 @@ std::string default_keys(const std::string& log) {
          "\r\nComport=2\r\nConnectiontype=0\r\nBaudrate=0\r\nLocalMPI=0\r\nLocalPPI=0\r\nRemoteMPI=2\r\n"
          "RemotePPI=2\r\nProfibusSpeedIndex=2\r\nIPAddress=" +
          DefaultIPAddress + "\r\nIPPort=102\r\nRack=0\r\nSlot=2\r\n";
+}
+
+// The host's step size and digital levels, through the exports: stored in the card in the
+// order the exports take them, and without effect on anything else. The handle is the card.
+TEST_F(CardFiles, HostSettingsAreTakenWithoutEffectOnTheChannels) {
+  TCard card(path("Line1.mdl"));
+  card.TreeText = {"SPS", "\tE", "\t\t0"};
+  card.Channels->LoadFromTree(card.TreeText);
+  EXPECT_EQ(card.StepSize, 0.1L);
+  DR_SetSimStepSize(&card, 0.01L);
+  DR_SetDigLevels(&card, 24.0L, 12.0L, 1.5L);
+  DR_SetCCodeParams(&card, 123);
+  EXPECT_EQ(card.StepSize, 0.01L);
+  EXPECT_EQ(card.DigHighLevel, 24.0L);  // the first value
+  EXPECT_EQ(card.DigThreshold, 12.0L);  // the second
+  EXPECT_EQ(card.DigLowLevel, 1.5L);    // the third
+  ASSERT_EQ(card.Channels->Count(), 1);
+  const TChannel& channel = *card.Channels->GetChannel(0);
+  EXPECT_EQ(channel.IsFree, 1);
+  EXPECT_EQ(channel.Block, 0);
+  EXPECT_EQ(channel.Value, 0.0L);
+  EXPECT_EQ(card.UseCount, 0);
+  EXPECT_EQ(card.ConfigInfo.FileName, path("Line1.CFG"));
 }
 
 TEST_F(CardFiles, NewCardWithoutFileHasDefaultsAndNoChannels) {

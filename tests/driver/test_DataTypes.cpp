@@ -147,6 +147,8 @@ TEST(DataTypes, ValuesWrittenBecomeBytes) {
       {dtS5Time, 1.5L, {0x01, 0x50}, 1.5L},
       {dtS5Time, 10, {0x11, 0x00}, 10},
       {dtS5Time, 100, {0x21, 0x00}, 100},
+      {dtS5Time, 998.5L, {0x29, 0x98}, 998.5L},  // a count below 999: seconds, the half to even
+      {dtS5Time, 999, {0x31, 0x00}, 999},        // a count of 999 is not below 999: tens of seconds
       {dtS5Time, 5000, {0x35, 0x00}, 5000},
       {dtS5Time, 20000, {0x39, 0x99}, 20000},
       {dtS5Time, -1.5L, {0x01, 0x50}, -1.5L},

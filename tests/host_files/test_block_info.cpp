@@ -110,12 +110,4 @@ TEST(BlockClosed, FreesTheBlocksChannelsAndKeepsTheirOptions) {
   EXPECT_STREQ(text, "SPS; E; 0 [INT]");
 }
 
-TEST(HostSettings, AreTakenWithoutEffectOnTheChannels) {
-  Card card("settings", {"SPS", "\tE", "\t\t0"});
-  driver().DR_SetSimStepSize(card.handle, 0.01L);
-  driver().DR_SetDigLevels(card.handle, 24.0L, 12.0L, 0.0L);
-  driver().DR_SetCCodeParams(card.handle, 123);
-  EXPECT_EQ(cardfix::read_lines(card.handle, block, false)[0], "Inputs=0");
-}
-
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/ZKString.h"
 #include "edit_fixture.h"
+#include "tests/support/comma_locale.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -40,19 +41,14 @@ TEST(EditNumberReading, FollowsTheEditSyntax) {
 // A host may have set a C library locale whose decimal point is ",": the reading still takes
 // ".", and only ".".
 TEST(EditNumberReading, TakesThePointWhateverTheLocale) {
-  const char* comma_locale = nullptr;
-  for (const char* name : {"German_Germany.1252", "de_DE.UTF-8", "de_DE"}) {
-    if (std::setlocale(LC_NUMERIC, name)) {
-      comma_locale = name;
-      break;
-    }
+  std::optional<long double> point, decimal_comma, exponent;
+  {
+    const test_support::CommaLocale comma;
+    ASSERT_NE(comma.name(), nullptr) << "no locale with a decimal comma (scripts/setup.sh makes one)";
+    point = read_edit_number("1.5");
+    decimal_comma = read_edit_number("1,5");
+    exponent = read_edit_number("-2.25e1");
   }
-  if (!comma_locale) GTEST_SKIP() << "no locale with a decimal comma here";
-  const bool comma = std::localeconv()->decimal_point[0] == ',';
-  const std::optional<long double> point = read_edit_number("1.5"), decimal_comma = read_edit_number("1,5");
-  const std::optional<long double> exponent = read_edit_number("-2.25e1");
-  std::setlocale(LC_NUMERIC, "C");
-  EXPECT_TRUE(comma) << comma_locale;
   EXPECT_EQ(point, 1.5L);
   EXPECT_EQ(decimal_comma, std::nullopt);
   EXPECT_EQ(exponent, -22.5L);
