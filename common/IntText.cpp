@@ -11,7 +11,7 @@ int hex_digit(char c) {
 
 std::optional<std::int32_t> parse_int(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  while (i < text.size() && text[i] == ' ') ++i;  // blanks are character 32 only, as in the number reading
   std::string_view rest = text.substr(i);
 
   std::size_t prefix = 0;

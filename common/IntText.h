@@ -1,4 +1,5 @@
-// The one integer text syntax of the module: optional leading blanks, then either an
+// The one integer text syntax of the module: optional leading blanks (character 32, as in
+// the floating-point reading of the numeric edits; a TAB is no blank), then either an
 // optional "+" or "-" and decimal digits within the signed 32-bit range, or one of the
 // prefixes "$", "x", "X", "0x", "0X" and hexadecimal digits with at most eight significant
 // ones, taken as a 32-bit pattern. Nothing may follow.

@@ -45,7 +45,7 @@ class OpenCard {
   OpenCard(DriverModule& driver, const std::string& host_path) : driver_(driver) {
     char name[512] = {};
     driver.DR_DLL(0, name);
-    driver.DR_OpenHw(&card_, host_path.c_str());
+    driver.DR_OpenHw(&card_, DriverModule::host_file_path(host_path).c_str());
     if (!card_) throw std::runtime_error("the driver opened no card for \"" + host_path + "\"");
   }
   ~OpenCard() { driver_.DR_CloseHw(card_); }

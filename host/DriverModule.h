@@ -21,6 +21,11 @@ class DriverModule {
   // The default module beside the running program (ZKS7DRV.dll / ZKS7DRV.so).
   static std::string default_path();
 
+  // A host file path as a host hands it to the module: on Windows the full path, with "\"
+  // as the separator (a relative path written with "/" is resolved against the current
+  // folder); on POSIX the path as it is.
+  static std::string host_file_path(const std::string& path);
+
  private:
   void* resolve(const char* name);
   void* handle_ = nullptr;

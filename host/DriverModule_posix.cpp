@@ -28,3 +28,5 @@ std::string DriverModule::default_path() {
   std::size_t slash = exe.find_last_of('/');
   return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/ZKS7DRV.so";
 }
+
+std::string DriverModule::host_file_path(const std::string& path) { return path; }

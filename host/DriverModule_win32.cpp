@@ -27,3 +27,10 @@ std::string DriverModule::default_path() {
   std::size_t slash = exe.find_last_of("\\/");
   return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "\\ZKS7DRV.dll";
 }
+
+std::string DriverModule::host_file_path(const std::string& path) {
+  if (path.empty()) return path;
+  char buf[MAX_PATH] = {};
+  const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, buf, nullptr);
+  return n == 0 || n >= MAX_PATH ? path : std::string(buf, n);
+}

@@ -38,7 +38,7 @@ RunOptions parse_options(const std::vector<std::string>& args) {
     const std::string& word = args[i];
     if (word.rfind("--", 0) != 0) {
       if (!o.host_path.empty()) throw std::runtime_error("run: one host path only");
-      o.host_path = word;
+      o.host_path = DriverModule::host_file_path(word);
       continue;
     }
     if (i + 1 >= args.size()) throw std::runtime_error("run: option " + word + " needs a value");

@@ -14,16 +14,19 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
+// The usage text: on standard output and exit code 0 when asked for, else on standard error
+// and exit code 2.
+int usage(bool asked = false) {
+  std::fprintf(asked ? stdout : stderr,
                "usage: zkhost [--driver PATH] COMMAND ...\n"
+               "       zkhost --help\n"
                "commands:\n"
                "  info                 print the driver's display name\n"
                "  open HOSTPATH        open a card for a host file; print its configuration file,\n"
                "                       settings and channels\n"
                "%s%s",
                block_commands_usage, run_command_usage);
-  return 2;
+  return asked ? 0 : 2;
 }
 
 int cmd_info(DriverModule& driver) {
@@ -89,11 +92,12 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return usage();
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return usage(true);
   try {
     DriverModule driver(driver_path.empty() ? DriverModule::default_path() : driver_path);
     const std::string& command = args[0];
     if (command == "info") return cmd_info(driver);
-    if (command == "open" && args.size() == 2) return cmd_open(driver, args[1]);
+    if (command == "open" && args.size() == 2) return cmd_open(driver, DriverModule::host_file_path(args[1]));
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "pins") return cmd_pins(driver, rest);
     if (command == "hint") return cmd_hint(driver, rest);

@@ -222,6 +222,18 @@ TEST_F(Edits, IntegerTextsThatPassTheCheckButAreNoValue) {
   EXPECT_EQ(edit->GetValue(), 16);
 }
 
+// The value and the check read the same blanks before a number: blanks, and no TAB.
+TEST_F(Edits, BlanksBeforeANumberAreTheSameForTheValueAndTheCheck) {
+  auto* edit = make_edit<TIntegerEdit>(0, 0);
+  edit->SetValue(9);
+  edit->SetText("  7");
+  EXPECT_EQ(edit->CheckValue(), 0);
+  EXPECT_EQ(edit->GetValue(), 7);
+  edit->SetText("\t8");
+  EXPECT_EQ(edit->CheckValue(), 1);
+  EXPECT_EQ(edit->GetValue(), 7);
+}
+
 TEST_F(Edits, ReadOnlyAndNegativeTags) {
   auto* read_only = make_edit<TIntegerEdit>(1, 10);
   read_only->ReadOnly = true;
