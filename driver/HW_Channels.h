@@ -19,6 +19,7 @@
 #include "common/TreeText.h"
 #include "common/ZKList.h"
 #include "common/ZKUtils.h"
+#include "nodave/nodave.h"
 
 class TCard;
 
@@ -63,8 +64,26 @@ class TChannel : public TObject {
   // the requests report it and go on.
   bool RawToValue();
   bool ValueToRaw();
-  // The communication layer's area number of Area; defined with the requests.
-  int AreaCode() const;
+  // The communication layer's area number of Area; 0 for another letter. Asked for every
+  // item of every request, so defined here.
+  int AreaCode() const {
+    switch (Area) {
+      case 'E':
+        return daveInputs;
+      case 'A':
+        return daveOutputs;
+      case 'M':
+        return daveFlags;
+      case 'D':
+        return daveDB;
+      case 'T':
+        return daveTimer;
+      case 'Z':
+        return daveCounter;
+      default:
+        return 0;
+    }
+  }
 
   // Fixed when the channel is made:
   std::uint8_t Kind = 0;      // TChannelKind

@@ -11,25 +11,6 @@
 #include "driver/HW_ErrorLog.h"
 #include "driver/Hw_Card.h"
 
-int TChannel::AreaCode() const {
-  switch (Area) {
-    case 'E':
-      return daveInputs;
-    case 'A':
-      return daveOutputs;
-    case 'M':
-      return daveFlags;
-    case 'D':
-      return daveDB;
-    case 'T':
-      return daveTimer;
-    case 'Z':
-      return daveCounter;
-    default:
-      return 0;
-  }
-}
-
 namespace {
 
 // One chunk of a group: the channels of one request and their sizes.
