@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "common/TreeText.h"
 #include "driver/ModuleLifecycle.h"
@@ -10,16 +11,32 @@
 namespace fuzz {
 namespace {
 
-// The per-user folder: a fresh one below the temporary folder, made on first use, when the
-// module's start-up runs as a host's loading of the module would run it.
+// A fresh folder below the temporary folder, removed when the fuzzer ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zkfuzz_XXXXXX";
+    if (!mkdtemp(path_.data())) std::abort();
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The per-user folder, made on first use, when the module's start-up runs as a host's
+// loading of the module would run it.
 const std::string& card_folder() {
+  static const ScratchFolder scratch;
   static const std::string folder = [] {
     module_start();
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/zkfuzz_XXXXXX";
-    if (!mkdtemp(base.data())) std::abort();
-    setenv("XDG_DATA_HOME", base.c_str(), 1);
-    return base + "/Zenkaro-Driver-Files";
+    setenv("XDG_DATA_HOME", scratch.path().c_str(), 1);
+    return scratch.path() + "/Zenkaro-Driver-Files";
   }();
   return folder;
 }
