@@ -46,12 +46,7 @@ int S7Client::establish() {
   return 0;
 }
 
-int S7Client::connect(int mpi, int rack, int slot) {
-  if (state_ == State::up) return 0;
-  if (rack < 0 || rack > 7 || slot < 0 || slot > 31) return daveErrBadArgument;
-  mpi_ = mpi;
-  rack_ = rack;
-  slot_ = slot;
+int S7Client::bring_up() {
   if (int e = establish()) {
     transport_.close_link();
     return e;
@@ -59,6 +54,15 @@ int S7Client::connect(int mpi, int rack, int slot) {
   state_ = State::up;
   retry_wait_ms_ = first_retry_ms;
   return 0;
+}
+
+int S7Client::connect(int mpi, int rack, int slot) {
+  if (state_ == State::up) return 0;
+  if (rack < 0 || rack > 7 || slot < 0 || slot > 31) return daveErrBadArgument;
+  mpi_ = mpi;
+  rack_ = rack;
+  slot_ = slot;
+  return bring_up();
 }
 
 void S7Client::disconnect() {
@@ -76,14 +80,11 @@ int S7Client::ensure_link() {
       break;
   }
   if (deadline_now() < retry_at_) return daveErrLinkDown;
-  if (int e = establish()) {
-    transport_.close_link();
+  if (int e = bring_up()) {
     retry_wait_ms_ = std::min(2 * retry_wait_ms_, longest_retry_ms);
     retry_at_ = deadline_after_ms(retry_wait_ms_);
     return e;
   }
-  state_ = State::up;
-  retry_wait_ms_ = first_retry_ms;
   return 0;
 }
 

@@ -56,8 +56,10 @@ class S7Client {
  private:
   enum class State { closed, up, lost };
 
-  // Opens the link and sets up communication before the deadline.
+  // Opens the link and sets up communication, within the connect timeout.
   int establish();
+  // establish(): 0 with the connection up, or the code with the link closed.
+  int bring_up();
   // 0 when the link is up or was made anew; else the code to fail the request with.
   int ensure_link();
   // After a failed job: when the job timed out or the link has gone, the connection is lost.
