@@ -28,6 +28,8 @@ constexpr unsigned InputKinds = kinds({ckAD, ckDX, ckDI, ckCounter, ckDecoder});
 // Kinds that are output kinds and not input kinds always go to the outputs list.
 constexpr unsigned OutputOnlyKinds = OutputKinds & ~InputKinds;
 
+bool in_kinds(unsigned set, int kind) { return kind >= 0 && kind < 32 && (set >> kind & 1u); }
+
 // The tree's group captions by kind 1..8; not translated. Timers and counters, which the
 // core makes as kind 1, both stand under "Timer".
 const char* const GroupCaptions[8] = {"Timer",          "Outputs",         "Inputs, Outputs, Flags(Maker), DB's",
@@ -221,18 +223,18 @@ void TBlockConfigDlg::FormShow(TObject* Sender) {
   GroupNodes.fill(nullptr);
   LstV_Outputs->Items.Clear();
   LstV_Inputs->Items.Clear();
+  freed_without_node_.clear();
   for (int i = 0; i < Card->Channels->Count(); ++i) {
     TChannel* channel = Card->Channels->GetChannel(i);
-    // A kind this dialog has no rules for is never shown, so it is never changed.
-    if (!known_kind(channel->Kind)) continue;
     if (channel->IsFree == 0 && channel->Block != Block) continue;  // another block's
+    // The block's own channels, of whatever kind: each is one of its pins.
     if (channel->Block == Block) {
-      const bool output = (OutputOnlyKinds >> channel->Kind & 1u) || channel->IsInput == 0;
+      const bool output = in_kinds(OutputOnlyKinds, channel->Kind) || channel->IsInput == 0;
       TListItem* item = (output ? LstV_Outputs : LstV_Inputs)->Items.Add();
       item->SetCaption(channel->Name);
       item->Data = channel;
     } else {
-      AddFreeChannel(channel);
+      AddFreeChannel(channel);  // none for a kind without a group: such a one is not offered
     }
   }
   sort_tree();
@@ -261,7 +263,7 @@ TChannel* TBlockConfigDlg::dragged_channel(TObject* Source) const {
 
 void TBlockConfigDlg::list_drag_over(TListView& list, TObject* Source, bool& Accept) {
   const TChannel* channel = dragged_channel(Source);
-  Accept = channel && (side_of(list).kinds >> channel->Kind & 1u);
+  Accept = channel && in_kinds(side_of(list).kinds, channel->Kind);
 }
 
 void TBlockConfigDlg::list_drag_drop(TListView& list, TObject* Source, int X, int Y) {
@@ -341,12 +343,15 @@ void TBlockConfigDlg::TRV_ChannelsDragDrop(TObject*, TObject* Source, int, int) 
   TListItem* item = list ? list->Selected() : nullptr;
   TChannel* channel = channel_of(item);
   if (!channel) return;
-  // The lists hold channels of the kinds 1..8 only, so the group exists.
+  // A channel of a kind without a group (one the block held already when the dialog
+  // opened) has no node to go to: it leaves the block all the same, freed at OK.
   if (TTreeNode* group = GetGroupNode(channel->Kind)) {
     TRV_Channels->Items.AddChildObject(group, item->Caption(), channel);
-    item->Delete();
-    sort_tree();
+  } else {
+    freed_without_node_.push_back(channel);
   }
+  item->Delete();
+  sort_tree();
   select_channel(false, false, nullptr);
 }
 
@@ -404,17 +409,19 @@ void TBlockConfigDlg::Btn_OkClick(TObject*) {
       channel->Position = i;
     }
   };
+  auto make_free = [](TChannel& channel) {
+    channel.IsFree = 1;
+    channel.Block = 0;
+    channel.Position = 0;
+  };
   assign(*LstV_Outputs, 0);
   assign(*LstV_Inputs, 1);
   for (int r = 0; r < TRV_Channels->Items.RootCount(); ++r) {
     for (TTreeNode* node = TRV_Channels->Items.Root(r)->GetFirstChild(); node; node = node->GetNextSibling()) {
-      if (TChannel* channel = channel_of(node)) {
-        channel->IsFree = 1;
-        channel->Block = 0;
-        channel->Position = 0;
-      }
+      if (TChannel* channel = channel_of(node)) make_free(*channel);
     }
   }
+  for (TChannel* channel : freed_without_node_) make_free(*channel);
 }
 
 // ---- the launcher

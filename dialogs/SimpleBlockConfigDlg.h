@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -132,4 +133,8 @@ class TBlockConfigDlg : public TForm {
   void list_drag_drop(TListView& list, TObject* Source, int X, int Y);
   void list_reorder(TListView& list);
   void list_changing(TListView& list, TListItem* Item, bool& AllowChange);
+
+  // Channels of a kind without a group that were dragged from a list back to the tree:
+  // they have no node there, and OK frees them like the tree's channels.
+  std::vector<TChannel*> freed_without_node_;
 };

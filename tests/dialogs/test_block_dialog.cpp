@@ -247,28 +247,56 @@ TEST_F(BlockDialog, BackToTheTreeTheChannelIsFreeAgainAtOkAndCancelKeepsEverythi
   EXPECT_EQ(sys_file(6), before6);
 }
 
-TEST_F(BlockDialog, AChannelOfAnUnknownKindIsNeitherShownNorChanged) {
+// "e" is no area letter: its channels have kind 0, which no list takes and no group holds.
+// The dialog offers none of them, but one the block holds already is one of its pins: it
+// shows in its list and is numbered with the others, so that no two channels share a pin;
+// dragged back to the tree it leaves the block at OK.
+TEST_F(BlockDialog, AChannelOfAKindWithoutAGroupShowsOnlyWhileTheBlockHoldsIt) {
   close_card();
-  // "e" is no area letter: its channels have kind 0.
   open_card({"SPS", "\te", "\t\t1", "\t\t2", "\tE", "\t\t0"});
   read_sys_file(5, {{"SPS; e; 1", 3, 1, "7"}}, {});
-  ASSERT_EQ(channel("SPS; e; 1").Block, 5);
   config_bl(5, [&](TBlockConfigDlg& dlg) {
-    EXPECT_EQ(dlg.LstV_Inputs->Items.Count(), 0);
+    TListView& inputs = *dlg.LstV_Inputs;
+    EXPECT_EQ(captions(inputs), (Texts{"SPS; e; 1"}));
     EXPECT_EQ(dlg.LstV_Outputs->Items.Count(), 0);
     EXPECT_EQ(tree_texts(*dlg.TRV_Channels), (Texts{DXGroup, "\tSPS; E; 0"}));
+    // Selected, it has no page in the pane: the pane shows its own caption.
+    input().click(*dlg.BtnParameter);
+    ASSERT_TRUE(input().click_at(inputs, on(inputs, 0)));
+    EXPECT_EQ(dlg.Panel3->ControlCount(), 2);  // the spacers alone
     open_groups(*dlg.TRV_Channels);
-    EXPECT_TRUE(drag_node(dlg, "SPS; E; 0", *dlg.LstV_Inputs, below(*dlg.LstV_Inputs)));
+    EXPECT_TRUE(drag_node(dlg, "SPS; E; 0", inputs, on(inputs, 0)));
+    EXPECT_FALSE(input().drag(inputs, on(inputs, 1), *dlg.LstV_Outputs, below(*dlg.LstV_Outputs)));
     input().click(*dlg.Btn_Ok);
   });
-  const TChannel& assigned = channel("SPS; e; 1");
-  EXPECT_EQ(assigned.Block, 5);
-  EXPECT_EQ(assigned.IsFree, 0);
-  EXPECT_EQ(assigned.IsInput, 1);
-  EXPECT_EQ(assigned.Position, 0);
-  EXPECT_EQ(assigned.Options, 0x301u);
+  EXPECT_EQ(pins(5), (Texts{"|", "SPS; E; 0", "SPS; e; 1"}));
+  const TChannel& held = channel("SPS; e; 1");
+  EXPECT_EQ(held.Position, 1);
+  EXPECT_EQ(held.IsInput, 1);
+  EXPECT_EQ(held.Options, 0x301u);  // the pane has no page for it
+  EXPECT_EQ(held.FixedValue, 7.0L);
   EXPECT_EQ(channel("SPS; e; 2").IsFree, 1);
-  EXPECT_EQ(channel("SPS; E; 0").Block, 5);
+
+  auto back_to_the_tree = [&](TBlockConfigDlg& dlg) {
+    TListView& inputs = *dlg.LstV_Inputs;
+    ASSERT_TRUE(input().drag(inputs, on(inputs, 1), *dlg.TRV_Channels, {30, 250}));
+    EXPECT_EQ(captions(inputs), (Texts{"SPS; E; 0"}));
+    EXPECT_EQ(tree_texts(*dlg.TRV_Channels), Texts{});  // no group to go to
+  };
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    back_to_the_tree(dlg);
+    input().click(*dlg.Btn_Cancel);
+  });
+  EXPECT_EQ(channel("SPS; e; 1").Block, 5);
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    back_to_the_tree(dlg);
+    input().click(*dlg.Btn_Ok);
+  });
+  EXPECT_EQ(pins(5), (Texts{"|", "SPS; E; 0"}));
+  EXPECT_EQ(held.IsFree, 1);
+  EXPECT_EQ(held.Block, 0);
+  EXPECT_EQ(held.Position, 0);
+  EXPECT_EQ(channel("SPS; E; 0").Position, 0);
 }
 
 // A block has 50 pins of each direction: a full list refuses a further channel, from the
