@@ -27,6 +27,21 @@ void for_each_block_channel(const TCard& card, std::int32_t block, F&& f) {
 
 }  // namespace
 
+// The rows and items are made for the block's channels as the dialog opens, row k for the
+// k-th written channel. Should the host assign further channels to the block while the
+// dialog is open, a channel's row is the one that names it, and one without a row is left
+// alone: no value typed for one channel goes to another.
+int THWTestDlg::row_of(const TChannel& channel, int k) const {
+  const std::string name = channel.Name + ":";
+  if (StrGrd_Outputs->Cells(0, k) == name) return k;
+  for (int row = 0; row < StrGrd_Outputs->RowCount(); ++row) {
+    if (StrGrd_Outputs->Cells(0, row) == name) return row;
+  }
+  return -1;
+}
+
+bool THWTestDlg::has_item(int k) const { return k < LstV_Inputs->Items.Count(); }
+
 THWTestDlg::THWTestDlg(TComponent* AOwner, TCard* Card, std::int32_t Block) : TForm(AOwner) {
   Name = "HWTestDlg";
   SetBorderStyle(bsDialog);
@@ -99,8 +114,9 @@ THWTestDlg::~THWTestDlg() {
 void THWTestDlg::UpdateDisplay() {
   for_each_block_channel(*Card, Block, [this](const TChannel& channel, int k) {
     if (channel.IsInput == 0) {
-      StrGrd_Outputs->SetCells(1, k, std::to_string(static_cast<std::int32_t>(channel.RawValue)));
-    } else {
+      const int row = row_of(channel, k);
+      if (row >= 0) StrGrd_Outputs->SetCells(1, row, std::to_string(static_cast<std::int32_t>(channel.RawValue)));
+    } else if (has_item(k)) {
       const std::string hex = Format("%.8x", {channel.RawValue});
       LstV_Inputs->Items.Item(k)->SetCaption(channel.Name + " :" + " " + Format("0x%s = %4.4f", {hex, channel.Value}));
     }
@@ -130,13 +146,14 @@ void THWTestDlg::Timer1Timer(TObject*) {
     ~Restart() { timer->SetEnabled(true); }
   } restart{Timer1};
   for_each_block_channel(*Card, Block, [this](TChannel& channel, int k) {
-    if (channel.IsInput != 0) return;
-    const std::optional<long double> value = parse_float(StrGrd_Outputs->Cells(2, k));
+    const int row = channel.IsInput == 0 ? row_of(channel, k) : -1;
+    if (row < 0) return;
+    const std::optional<long double> value = parse_float(StrGrd_Outputs->Cells(2, row));
     if (value && std::isfinite(*value)) {
       channel.Value = *value;
     } else {
       channel.Value = 0;
-      StrGrd_Outputs->SetCells(2, k, "0");
+      StrGrd_Outputs->SetCells(2, row, "0");
     }
   });
   Card->Exchange(Block);

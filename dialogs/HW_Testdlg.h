@@ -15,6 +15,7 @@
 #include "vcl/StdCtrls.h"
 
 class TCard;
+class TChannel;
 
 class THWTestDlg : public TForm {
   VCL_CLASS(THWTestDlg, TForm)
@@ -53,4 +54,9 @@ class THWTestDlg : public TForm {
   void Btn_OkClick(TObject* Sender);
   // Any other close of the dialog while the test runs stops it first.
   void FormClose(TObject* Sender, TCloseAction& Action);
+
+ private:
+  // The grid row of the k-th written channel (-1: none), and whether list item k exists.
+  int row_of(const TChannel& channel, int k) const;
+  bool has_item(int k) const;
 };

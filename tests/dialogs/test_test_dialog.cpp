@@ -285,6 +285,40 @@ TEST_F(TestDialog, AnyOtherCloseWhileRunningStopsTheTestFirst) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// The host may change the card while the dialog is open: here it assigns a further channel
+// of each direction to the block under test, the written one before the others in the
+// card's list. The dialog goes on with the rows and items it has; no value goes to a channel
+// other than the one its row names.
+TEST_F(TestDialog, ChannelsAssignedWhileTheDialogIsOpenHaveNoRowAndTakeNoValue) {
+  close_card();
+  open_card({"SPS", "\tM", "\t\t2", "\t\t3", "\tA", "\t\t0", "\tDB", "\t\t1", "\t\t\t0", "\t\t\t4", "\t\t\t8"},
+            sim_->port());
+  read_sys_file(3, {{"SPS; DB; 1; 4", 3}, {"SPS; M; 2", 0}}, {{"SPS; DB; 1; 0", 1}, {"SPS; A; 0", 0}});
+  bool went_on = false;
+  test_hw(3, [&](THWTestDlg& dlg) {
+    TStringGrid& grid = *dlg.StrGrd_Outputs;
+    ASSERT_TRUE(input().click(*dlg.Btn_Start));
+    read_sys_file(3, {{"SPS; DB; 1; 8", 3}}, {{"SPS; M; 3", 0}});
+    set_plc(Area::db, 1, 8, {0x00, 0x00, 0x00, 0x63});
+    type_value(dlg, 0, "9");
+    type_value(dlg, 1, "5");
+    input().wait_ms(1000);
+    EXPECT_EQ(plc(Area::outputs, 0, 0, 1), (Bytes{0x09}));
+    EXPECT_EQ(plc(Area::db, 1, 0, 2), (Bytes{0x00, 0x05}));
+    EXPECT_EQ(channel("SPS; M; 3").Value, 0.0L);
+    ASSERT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Cells(1, 0), "9");
+    EXPECT_EQ(grid.Cells(1, 1), "5");
+    ASSERT_EQ(dlg.LstV_Inputs->Items.Count(), 2);
+    EXPECT_EQ(item(dlg, 0), "SPS; M; 2 : 0x00000000 = 0.0000");
+    went_on = dlg.Timer1->Enabled();
+    ASSERT_TRUE(input().click(*dlg.Btn_Stopp));
+    ASSERT_TRUE(input().click(*dlg.Btn_Ok));
+  });
+  EXPECT_TRUE(went_on);
+  expect_idle_card();
+}
+
 TEST_F(TestDialog, BlocksWithoutOutputsOrWithoutChannelsKeepOneEmptyRow) {
   read_sys_file(5, {{"SPS; M; 2", 0}}, {});
   set_plc(Area::flags, 0, 2, {0x09});
