@@ -4,6 +4,8 @@
 // translated when it is shown. The program asks for German through the environment, as a
 // user's session would (ZK_TEST_LANG for LANG, ZK_TEST_LANGUAGE for LANGUAGE).
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dialogs/ChannelPropertiesDlg.h"
 #include "s7sim/s7sim.h"
@@ -102,6 +104,88 @@ TEST_F(GermanDialogs, TheTestDialogsCaptionsStayAndItsMessageIsTranslated) {
     input().click(*dlg.Btn_Stopp);
     input().click(*dlg.Btn_Ok);
   });
+}
+
+// The same with a catalogue in which every text of the three dialogs has a translation,
+// marked "de: ": what stays English here stays because the rules say so.
+class MarkedCatalogue : public GermanDialogs {
+ protected:
+  void SetUp() override {
+    GermanDialogs::SetUp();
+    const std::string module = platform::module_file_name(reinterpret_cast<const void*>(&BindTranslation));
+    bind_translation_folder(module.substr(0, module.size() - platform::file_name_part(module).size()) +
+                            "marked-locale");
+  }
+  void TearDown() override {
+    BindTranslation();
+    GermanDialogs::TearDown();
+  }
+
+  static bool marked(const std::string& text) { return text.starts_with("de: "); }
+  // The marked texts of a component and of every component it owns.
+  static std::vector<std::string> marked_texts(TComponent& component) {
+    std::vector<std::string> found;
+    std::vector<TTextProperty> properties;
+    component.GetTextProperties(properties);
+    for (TTextProperty& p : properties) {
+      for (const std::string& text : p.Get()) {
+        if (marked(text)) found.push_back(component.Name + "." + p.Name + ": " + text);
+      }
+    }
+    for (int i = 0; i < component.ComponentCount(); ++i) {
+      for (std::string& text : marked_texts(*component.Components(i))) found.push_back(std::move(text));
+    }
+    return found;
+  }
+};
+
+TEST_F(MarkedCatalogue, OnlyTheBlockDialogsOwnTextsAndTheMessagesShownAreTranslated) {
+  read_sys_file(5, {{"SPS; T; 3"}}, {{"SPS; E; 0"}});
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    for (const std::string& text :
+         {dlg.Caption(), dlg.Label1->Caption(), dlg.Label2->Caption(), dlg.Label3->Caption(), dlg.Btn_Ok->Caption(),
+          dlg.Btn_Cancel->Caption(), dlg.Panel3->Caption(), dlg.LstV_Inputs->Columns.Items(0)->Caption}) {
+      EXPECT_TRUE(marked(text)) << text;
+    }
+    EXPECT_EQ(dlg.BtnParameter->Caption(), "de: Properties >>");
+    input().click(*dlg.BtnParameter);
+    EXPECT_EQ(dlg.BtnParameter->Caption(), "<< de: Properties");
+    // The group captions and the pane, made after the dialog was translated, stay.
+    for (int r = 0; r < dlg.TRV_Channels->Items.RootCount(); ++r) {
+      EXPECT_FALSE(marked(dlg.TRV_Channels->Items.Root(r)->Text())) << dlg.TRV_Channels->Items.Root(r)->Text();
+    }
+    input().click_at(*dlg.LstV_Outputs, on(*dlg.LstV_Outputs, 0));
+    auto& pane = dynamic_cast<TChPropDlg&>(*dlg.PropForm);
+    EXPECT_EQ(pane.DXBox->Caption(), "DX channel properties [SPS; E; 0]");
+    EXPECT_EQ(marked_texts(pane), std::vector<std::string>{});
+    input().click(*dlg.BtnParameter);
+    EXPECT_EQ(dlg.BtnParameter->Caption(), "de: Properties >>");
+    input().click(*dlg.Btn_Cancel);
+  });
+
+  test_hw(5, [&](THWTestDlg& dlg) {
+    EXPECT_EQ(marked_texts(dlg), std::vector<std::string>{});
+    ASSERT_TRUE(input().click(*dlg.Btn_Start));
+    ASSERT_TRUE(input().click(*dlg.Btn_Ok));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "de: First you must stop the process by pressing the \"Stopp\" button!");
+    EXPECT_EQ(boxes()[0].caption, "de: Info");
+    input().click(*dlg.Btn_Stopp);
+    input().click(*dlg.Btn_Ok);
+  });
+}
+
+TEST_F(MarkedCatalogue, TheRefusalOfAFullListIsTranslatedWhenShown) {
+  close_card();
+  open_card_with_full_block("M", 51, 50, 5);
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    open_groups(*dlg.TRV_Channels);
+    drag_node(dlg, "SPS; M; 50", *dlg.LstV_Outputs, on(*dlg.LstV_Outputs, 0));
+    input().click(*dlg.Btn_Cancel);
+  });
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "de: A block has at most 50 pins of each direction: this list is full.");
+  EXPECT_EQ(boxes()[0].caption, "de: Info");
 }
 
 }  // namespace
