@@ -1,6 +1,7 @@
 // The block input/output assignment dialog as the host opens it and a person uses it: the
 // free channels in the tree, drags into, between and within the lists and back to the tree,
 // and what OK and Cancel leave in the card, seen through the host's calls.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,93 @@ TEST_F(BlockDialog, AFullListRefusesTheDropWithAMessage) {
   EXPECT_EQ(names[50], "|");
   EXPECT_EQ(names[51], "SPS; E; 51");
   EXPECT_EQ(channel("SPS; E; 50").IsFree, 1);
+}
+
+// A property form of the caller's that records what the dialog tells it: each call as the
+// flags (O for AsOutput, I for AsInput) and the channel, each action of the person as a line
+// of its own, ending with the form's freeing.
+std::vector<std::string>* told = nullptr;
+class RecordingPropForm : public TChannelPropForm {
+ public:
+  RecordingPropForm(TPanel* HostPanel, TCard* Card) : TChannelPropForm(HostPanel, Card) {
+    SetBorderStyle(bsDialog);
+    SetClientHeight(60);
+    finish_loading(*this);
+  }
+  ~RecordingPropForm() override { told->push_back("freed"); }
+  void SetChannel(bool AsOutput, bool AsInput, TChannel* Channel) override {
+    std::string call = std::string(AsOutput ? "O" : "-") + (AsInput ? "I " : "- ") + (Channel ? Channel->Name : "none");
+    if (told->empty() || told->back() != call) told->push_back(call);  // a change in several steps told once
+  }
+};
+
+TEST_F(BlockDialog, ThePropertyFormIsToldOfEachSelectionWithTheFlagsOfItsList) {
+  read_sys_file(5, {{"SPS; E; 0"}}, {{"SPS; A; 1"}});
+  std::vector<std::string> log;
+  told = &log;
+  auto step = [&](const char* what) { log.push_back(std::string("> ") + what); };
+  auto run = [&](const std::function<void(TBlockConfigDlg&)>& script) {
+    input().push_modal_script([&](TCustomForm& form) { script(dynamic_cast<TBlockConfigDlg&>(form)); });
+    TBlockConfigDlg dlg(Application, &card(), 5, ChannelPropFormClassOf<RecordingPropForm>());
+    dlg.ShowModal();
+  };
+  run([&](TBlockConfigDlg& dlg) {
+    TListView& outputs = *dlg.LstV_Outputs;
+    TListView& inputs = *dlg.LstV_Inputs;
+    // Created on the pane's panel, for the card, which takes its height less frame and caption.
+    ASSERT_NE(dynamic_cast<RecordingPropForm*>(dlg.PropForm), nullptr);
+    EXPECT_EQ(dlg.PropForm->Owner(), dlg.Panel3);
+    EXPECT_EQ(dlg.PropForm->Card, &card());
+    EXPECT_EQ(dlg.Panel3->Height(),
+              dlg.PropForm->Height() - vcl::system_metric(vcl::sm_cydlgframe) - vcl::system_metric(vcl::sm_cycaption));
+    EXPECT_EQ(dlg.ClientHeight(), 434 - 125);
+    open_groups(*dlg.TRV_Channels);
+    step("click in the outputs");
+    ASSERT_TRUE(input().click_at(outputs, on(outputs, 0)));
+    step("from the tree to the inputs");
+    ASSERT_TRUE(drag_node(dlg, "SPS; E; 2", inputs, on(inputs, 0)));
+    step("from the outputs to the inputs");
+    ASSERT_TRUE(input().drag(outputs, on(outputs, 0), inputs, below(inputs)));
+    step("within the inputs");
+    ASSERT_TRUE(input().drag(inputs, on(inputs, 0), inputs, on(inputs, 2)));
+    step("from the inputs to the tree");
+    ASSERT_TRUE(input().drag(inputs, on(inputs, 0), *dlg.TRV_Channels, {30, 250}));
+    step("from the tree to the outputs");
+    ASSERT_TRUE(drag_node(dlg, "SPS; E; 0", outputs, below(outputs)));
+    step("a click in the tree, the pane closed");
+    ASSERT_TRUE(input().click_at(*dlg.TRV_Channels, on(node(*dlg.TRV_Channels, "SPS; A; 0"))));
+    input().click(*dlg.BtnParameter);
+    step("a click in the tree, the pane open");
+    ASSERT_TRUE(input().click_at(*dlg.TRV_Channels, on(node(*dlg.TRV_Channels, "SPS; A; 0"))));
+    step("OK");
+    input().click(*dlg.Btn_Ok);
+  });
+  EXPECT_EQ(log, (Texts{"> click in the outputs",
+                        "O- SPS; A; 1",
+                        "> from the tree to the inputs",
+                        "-I SPS; E; 2",
+                        "> from the outputs to the inputs",
+                        "-I SPS; A; 1",
+                        "> within the inputs",
+                        "-I SPS; E; 2",  // the moved item becomes the selected one
+                        "> from the inputs to the tree",
+                        "-I SPS; E; 2",  // the selection leaves it for the dragged one
+                        "-I SPS; E; 0",
+                        "-- none",
+                        "> from the tree to the outputs",
+                        "O- SPS; E; 0",
+                        "> a click in the tree, the pane closed",
+                        "> a click in the tree, the pane open",
+                        "-- none",
+                        "> OK",
+                        "-- none",
+                        "freed"}));
+  EXPECT_EQ(pins(5), (Texts{"SPS; E; 0", "|", "SPS; A; 1", "SPS; E; 2"}));
+
+  // Cancel tells it nothing; it is freed with the dialog all the same.
+  log.clear();
+  run([&](TBlockConfigDlg& dlg) { input().click(*dlg.Btn_Cancel); });
+  EXPECT_EQ(log, (Texts{"freed"}));
 }
 
 // The tree's comparison: texts in the locale's order, numbers at the end in numeric order.
