@@ -133,6 +133,45 @@ TEST_F(PropertyPane, ADXChannelShowsItsTypeAndEndValueAndStoresThemWhenTheSelect
   });
 }
 
+// The two end-of-run fields take every number, 0 and the largest included, and refuse a
+// letter with a beep; a text that is no number, stored when Enter confirms the dialog
+// without leaving the field, gives the last number the field accepted.
+TEST_F(PropertyPane, TheEndOfRunFieldsTakeEveryNumberAndAgainstATextKeepTheLastOne) {
+  read_sys_file(5, {}, {{"SPS; E; 0", dtInt, 0, "2.5"}, {"SPS; A; 0"}});
+  channel("SPS; A; 0").Kind = ckDA;
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    TChPropDlg& p = pane(dlg);
+    TListView& outputs = *dlg.LstV_Outputs;
+    EXPECT_EQ(p.VEdit->Text(), "0.00");
+    EXPECT_EQ(p.DAOutValue->Text(), "0.00");
+    input().click(*dlg.BtnParameter);
+    struct Case {
+      int item;
+      TRealEdit* edit;
+    } cases[] = {{0, p.VEdit}, {1, p.DAOutValue}};
+    for (const Case& c : cases) {
+      TChannel& shown = *static_cast<TChannel*>(outputs.Items.Item(c.item)->Data);
+      for (const char* text : {"0", "-1e4000", "1e-4000"}) {
+        select(outputs, c.item);
+        type_over(*c.edit, text);
+        select(outputs, 1 - c.item);
+        EXPECT_EQ(shown.FixedValue, std::stold(text)) << text;
+      }
+      select(outputs, c.item);
+      const int beeps = input().beeps();
+      type_over(*c.edit, "7x");
+      EXPECT_EQ(c.edit->Text(), "7");
+      EXPECT_EQ(input().beeps(), beeps + 1);
+    }
+    select(outputs, 0);
+    type_over(*p.VEdit, "1e");
+    ASSERT_TRUE(input().press_key(*p.VEdit, vkReturn));
+  });
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(channel("SPS; E; 0").FixedValue, 7.0L);  // as last accepted
+  EXPECT_EQ(channel("SPS; E; 0").Block, 5);
+}
+
 TEST_F(PropertyPane, TheDataTypesAreTheTableOfTheCoreAndACodeOutsideItStays) {
   read_sys_file(5, {{"SPS; E; 0", 12}, {"SPS; E; 1", dtTimeOfDay}}, {});
   config_bl(5, [&](TBlockConfigDlg& dlg) {
