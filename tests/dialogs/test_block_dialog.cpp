@@ -82,6 +82,7 @@ TEST_F(BlockDialog, ShowsTheBlocksListsByPositionAndTheFreeChannelsGroupedAndSor
     EXPECT_EQ(dlg.LstV_Inputs->Items.Item(0)->Data, &channel("SPS; T; 3"));
     EXPECT_EQ(node(*dlg.TRV_Channels, "SPS; Z; 7")->Data, &channel("SPS; Z; 7"));
     input().click(*dlg.Btn_Cancel);
+    EXPECT_FALSE(input().click(*dlg.Btn_Ok));  // closed
   });
   EXPECT_EQ(sys_file(5), stored);
   EXPECT_EQ(channel("SPS; E; 0").Position, 1);  // Cancel writes nothing, not even positions
@@ -144,6 +145,7 @@ TEST_F(BlockDialog, DragsFromTheTreeAndBetweenTheListsFollowTheKindsAndTheDropPo
     EXPECT_FALSE(input().drag(inputs, below(inputs), outputs, below(outputs)));
     EXPECT_EQ(captions(inputs), (Texts{"SPS; Z; 7", "SPS; E; 0", "SPS; T; 3"}));
     input().click(*dlg.Btn_Ok);
+    EXPECT_FALSE(input().click(*dlg.Btn_Cancel));  // closed
   });
   // Positions 0..n-1 in list order, separately for each list; block 6 keeps its channel.
   EXPECT_EQ(pins(5), (Texts{"SPS; E; 2", "SPS; A; 0", "SPS; DB; 10; 0", "|", "SPS; Z; 7", "SPS; E; 0", "SPS; T; 3"}));
@@ -298,6 +300,15 @@ TEST_F(BlockDialog, AChannelOfAKindWithoutAGroupShowsOnlyWhileTheBlockHoldsIt) {
   EXPECT_EQ(held.Block, 0);
   EXPECT_EQ(held.Position, 0);
   EXPECT_EQ(channel("SPS; E; 0").Position, 0);
+}
+
+// The host's calls without a card open nothing.
+TEST_F(BlockDialog, WithoutACardNoDialogOpens) {
+  bool shown = false;
+  input().push_modal_script([&](TCustomForm&) { shown = true; });
+  DR_ConfigBl(nullptr, 5);
+  DR_TestHw(nullptr, 5);
+  EXPECT_FALSE(shown);
 }
 
 // A block has 50 pins of each direction: a full list refuses a further channel, from the
