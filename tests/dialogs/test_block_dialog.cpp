@@ -434,6 +434,7 @@ TEST_F(BlockDialog, ThePropertyFormIsToldOfEachSelectionWithTheFlagsOfItsList) {
   log.clear();
   run([&](TBlockConfigDlg& dlg) { input().click(*dlg.Btn_Cancel); });
   EXPECT_EQ(log, (Texts{"freed"}));
+  told = nullptr;
 }
 
 // The tree's comparison: texts in the locale's order, numbers at the end in numeric order.

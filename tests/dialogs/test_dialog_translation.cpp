@@ -32,6 +32,18 @@ class GermanDialogs : public DialogFixture {
     DialogFixture::TearDown();
     sim_.reset();
   }
+  // A channel dropped onto a full list: the box that refuses it.
+  platform::MessageBoxRequest refusal_of_a_full_list() {
+    close_card();
+    open_card_with_full_block("M", 51, 50, 5);
+    config_bl(5, [&](TBlockConfigDlg& dlg) {
+      open_groups(*dlg.TRV_Channels);
+      drag_node(dlg, "SPS; M; 50", *dlg.LstV_Outputs, on(*dlg.LstV_Outputs, 0));
+      input().click(*dlg.Btn_Cancel);
+    });
+    EXPECT_EQ(boxes().size(), 1u);
+    return boxes().empty() ? platform::MessageBoxRequest{} : boxes().front();
+  }
   std::unique_ptr<s7sim::Simulator> sim_;
 };
 
@@ -71,18 +83,11 @@ TEST_F(GermanDialogs, TheBlockDialogIsTranslatedAndItsPaneAndGroupsAreNot) {
 }
 
 TEST_F(GermanDialogs, TheRefusalOfAFullListIsTranslatedWhenShown) {
-  close_card();
-  open_card_with_full_block("M", 51, 50, 5);
-  config_bl(5, [&](TBlockConfigDlg& dlg) {
-    open_groups(*dlg.TRV_Channels);
-    drag_node(dlg, "SPS; M; 50", *dlg.LstV_Outputs, on(*dlg.LstV_Outputs, 0));
-    input().click(*dlg.Btn_Cancel);
-  });
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].text,
+  const platform::MessageBoxRequest box = refusal_of_a_full_list();
+  EXPECT_EQ(box.text,
             "Ein Block hat h\xF6"
             "chstens 50 Anschl\xFCsse je Richtung: Diese Liste ist voll.");
-  EXPECT_EQ(boxes()[0].caption, "Info");
+  EXPECT_EQ(box.caption, "Info");
 }
 
 TEST_F(GermanDialogs, TheTestDialogsCaptionsStayAndItsMessageIsTranslated) {
@@ -176,16 +181,9 @@ TEST_F(MarkedCatalogue, OnlyTheBlockDialogsOwnTextsAndTheMessagesShownAreTransla
 }
 
 TEST_F(MarkedCatalogue, TheRefusalOfAFullListIsTranslatedWhenShown) {
-  close_card();
-  open_card_with_full_block("M", 51, 50, 5);
-  config_bl(5, [&](TBlockConfigDlg& dlg) {
-    open_groups(*dlg.TRV_Channels);
-    drag_node(dlg, "SPS; M; 50", *dlg.LstV_Outputs, on(*dlg.LstV_Outputs, 0));
-    input().click(*dlg.Btn_Cancel);
-  });
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].text, "de: A block has at most 50 pins of each direction: this list is full.");
-  EXPECT_EQ(boxes()[0].caption, "de: Info");
+  const platform::MessageBoxRequest box = refusal_of_a_full_list();
+  EXPECT_EQ(box.text, "de: A block has at most 50 pins of each direction: this list is full.");
+  EXPECT_EQ(box.caption, "de: Info");
 }
 
 }  // namespace
