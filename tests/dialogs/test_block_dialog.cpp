@@ -166,6 +166,63 @@ TEST_F(BlockDialog, DragsFromTheTreeAndBetweenTheListsFollowTheKindsAndTheDropPo
   EXPECT_EQ(hint(5, 1, 3), "SPS; T; 3 [TIME]");
 }
 
+// Every kind of channel, though the core makes only two of them: its group in the tree and
+// the lists that take it. The block's own channels of the kinds that are only written to
+// the PLC (DA, DO, signal generators) stand among its outputs whatever their direction.
+TEST_F(BlockDialog, EachKindHasItsGroupAndGoesToTheListsOfItsDirection) {
+  close_card();
+  std::vector<std::string> tree{"SPS", "\tE"};
+  for (int k = 1; k <= 8; ++k) tree.push_back("\t\t" + std::to_string(k));
+  tree.push_back("\tA");
+  for (int k = 1; k <= 8; ++k) tree.push_back("\t\t" + std::to_string(k));
+  open_card(tree);
+  std::vector<Stored> held;
+  for (int k = 1; k <= 8; ++k) held.push_back({"SPS; A; " + std::to_string(k)});
+  read_sys_file(5, held, {});  // all as read from the PLC
+  for (int k = 1; k <= 8; ++k) {
+    channel("SPS; E; " + std::to_string(k)).Kind = static_cast<std::uint8_t>(k);
+    channel("SPS; A; " + std::to_string(k)).Kind = static_cast<std::uint8_t>(k);
+  }
+  struct Case {
+    int kind;
+    const char* group;
+    bool outputs, inputs;  // the lists that take it
+  } cases[] = {{1, "Timer", false, true},          {2, "Outputs", true, false},         {3, DXGroup, true, true},
+               {4, "Digital inputs", false, true}, {5, "Digital outputs", true, false}, {6, "Counters", false, true},
+               {7, "Decoders", false, true},       {8, "Signal generator", true, false}};
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    TListView& outputs = *dlg.LstV_Outputs;
+    TListView& inputs = *dlg.LstV_Inputs;
+    EXPECT_EQ(captions(outputs), (Texts{"SPS; A; 2", "SPS; A; 5", "SPS; A; 8"}));
+    EXPECT_EQ(captions(inputs), (Texts{"SPS; A; 1", "SPS; A; 3", "SPS; A; 4", "SPS; A; 6", "SPS; A; 7"}));
+    // The groups in the order of their captions.
+    EXPECT_EQ(tree_texts(*dlg.TRV_Channels),
+              (Texts{"Counters", "\tSPS; E; 6", "Decoders", "\tSPS; E; 7", "Digital inputs", "\tSPS; E; 4",
+                     "Digital outputs", "\tSPS; E; 5", DXGroup, "\tSPS; E; 3", "Outputs", "\tSPS; E; 2",
+                     "Signal generator", "\tSPS; E; 8", "Timer", "\tSPS; E; 1"}));
+    open_groups(*dlg.TRV_Channels);
+    for (const Case& c : cases) {
+      const std::string name = "SPS; E; " + std::to_string(c.kind);
+      EXPECT_EQ(node(*dlg.TRV_Channels, name)->Parent()->Text(), c.group);
+      // Refused where it does not belong; taken where it does, from the other list too.
+      TListView& first = c.outputs ? outputs : inputs;
+      TListView& other = c.outputs ? inputs : outputs;
+      const bool both = c.outputs && c.inputs;
+      if (!both) {
+        EXPECT_FALSE(drag_node(dlg, name, other, below(other))) << name;
+      }
+      EXPECT_TRUE(drag_node(dlg, name, first, below(first))) << name;
+      const int last = first.Items.Count() - 1;
+      EXPECT_EQ(input().drag(first, on(first, last), other, below(other)), both) << name;
+    }
+    input().click(*dlg.Btn_Ok);
+  });
+  EXPECT_EQ(pins(5), (Texts{"SPS; A; 2", "SPS; A; 5", "SPS; A; 8", "SPS; E; 2", "SPS; E; 5", "SPS; E; 8", "|",
+                            "SPS; A; 1", "SPS; A; 3", "SPS; A; 4", "SPS; A; 6", "SPS; A; 7", "SPS; E; 1", "SPS; E; 3",
+                            "SPS; E; 4", "SPS; E; 6", "SPS; E; 7"}));
+  EXPECT_EQ(channel("SPS; A; 8").IsInput, 0);
+}
+
 // A, B and C in a list; each case drags one of them (through the items it passes) and
 // drops it, then Cancel leaves the card as it was for the next case.
 TEST_F(BlockDialog, ReorderingMovesToTheLastItemThePointerPassed) {
