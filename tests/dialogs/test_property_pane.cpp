@@ -87,6 +87,84 @@ TEST_F(PropertyPane, OpensAndClosesWithTheFormsHeightComingBackExactly) {
   });
 }
 
+// What a group box holds, in child order: each control's kind, text and place.
+std::vector<std::string> contents(const TWinControl& box) {
+  std::vector<std::string> out;
+  for (int i = 0; i < box.ControlCount(); ++i) {
+    const TControl* c = box.Controls(i);
+    const std::string at = " @" + std::to_string(c->Left()) + "," + std::to_string(c->Top());
+    if (auto* label = dynamic_cast<const TLabel*>(c)) {
+      out.push_back("label " + label->Caption() + at);
+    } else if (auto* radio = dynamic_cast<const TRadioButton*>(c)) {
+      out.push_back("radio " + radio->Caption() + at);
+    } else if (dynamic_cast<const TRealEdit*>(c)) {
+      out.push_back("number" + at + " w" + std::to_string(c->Width()));
+    } else if (auto* list = dynamic_cast<const TComboBox*>(c)) {
+      std::string items;
+      for (int k = 0; k < list->Items.Count(); ++k) items += (k ? "|" : "") + list->Items[k];
+      out.push_back("list " + items + at + " w" + std::to_string(c->Width()));
+    } else if (auto* group = dynamic_cast<const TGroupBox*>(c)) {
+      out.push_back("box " + group->Caption() + at + " " + std::to_string(c->Width()) + "x" +
+                    std::to_string(c->Height()));
+      for (const std::string& inner : contents(*group)) out.push_back("  " + inner);
+    } else {
+      out.push_back("other" + at);
+    }
+  }
+  return out;
+}
+
+// Each kind's box, lent with the channel's name, and what it holds as designed.
+TEST_F(PropertyPane, EachKindLendsItsBoxWithTheChannelsName) {
+  close_card();
+  std::vector<std::string> tree{"SPS", "\tA"};
+  std::vector<Stored> held;
+  for (int k = 1; k <= 8; ++k) {
+    tree.push_back("\t\t" + std::to_string(k));
+    held.push_back({"SPS; A; " + std::to_string(k)});
+  }
+  open_card(tree);
+  read_sys_file(5, {}, held);
+  for (int k = 1; k <= 8; ++k) channel("SPS; A; " + std::to_string(k)).Kind = static_cast<std::uint8_t>(k);
+  const std::string no_further = "label No further properties @132,44";
+  struct Case {
+    int kind;
+    std::string caption;
+    Texts holds;
+  } cases[] = {
+      {1, "AD channel properties", {"label No further parameter @132,44"}},
+      {2,
+       "DA channel properties",
+       {"label Output after simulation: @8,20", "radio Set to &fixed value: @16,40", "number @148,36 w61",
+        "radio Keep last value @16,60"}},
+      {3,
+       "DX channel properties",
+       {"label &Data type: @10,24",
+        "list BYTE|INT|WORD|DINT|DWORD|BCD WORD|BCD DWORD|S7 REAL|S5TIME|TIME|DATE|TIME_OF_DAY @12,42 w167",
+        "box Value after simulation: @190,14 219x79", "  radio &Keep the last value @10,20",
+        "  radio Set to &fixed value: @10,44", "  number @116,40 w81"}},
+      {4, "DI channel properties", {no_further}},
+      {5,
+       "DO channel properties",
+       {"label Output level after simulation: @8,20", "radio Set to &fixed Level: @16,40",
+        "list Low level|High level @156,36 w81", "radio &Keep the last level @16,60"}},
+      {6, "Counter channel properties", {no_further}},
+      {7, "Decoder channel properties", {no_further}},
+      {8, "Signal generator channel properties", {no_further}},
+  };
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    input().click(*dlg.BtnParameter);
+    for (const Case& c : cases) {
+      select(*dlg.LstV_Outputs, c.kind - 1);
+      TGroupBox* box = lent_box(dlg);
+      ASSERT_NE(box, nullptr) << c.kind;
+      EXPECT_EQ(box->Caption(), c.caption + " [SPS; A; " + std::to_string(c.kind) + "]");
+      EXPECT_EQ(contents(*box), c.holds) << c.caption;
+    }
+    input().click(*dlg.Btn_Cancel);
+  });
+}
+
 TEST_F(PropertyPane, ADXChannelShowsItsTypeAndEndValueAndStoresThemWhenTheSelectionMoves) {
   read_sys_file(5, {}, {{"SPS; E; 0", dtInt, 0, "12.5"}, {"SPS; A; 0", dtReal, 5, "0.1234567890123"}});
   config_bl(5, [&](TBlockConfigDlg& dlg) {
