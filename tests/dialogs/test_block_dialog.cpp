@@ -455,6 +455,9 @@ TEST_F(BlockDialog, ThePropertyFormIsToldOfEachSelectionWithTheFlagsOfItsList) {
     ASSERT_TRUE(input().drag(inputs, on(inputs, 0), inputs, on(inputs, 2)));
     step("from the inputs to the tree");
     ASSERT_TRUE(input().drag(inputs, on(inputs, 0), *dlg.TRV_Channels, {30, 250}));
+    step("from no item of the inputs to the tree");
+    EXPECT_TRUE(input().drag(inputs, below(inputs), *dlg.TRV_Channels, {30, 250}));  // dropped, changing nothing
+    EXPECT_EQ(captions(inputs), (Texts{"SPS; A; 1", "SPS; E; 2"}));
     step("from the tree to the outputs");
     ASSERT_TRUE(drag_node(dlg, "SPS; E; 0", outputs, below(outputs)));
     step("a click in the tree, the pane closed");
@@ -477,6 +480,7 @@ TEST_F(BlockDialog, ThePropertyFormIsToldOfEachSelectionWithTheFlagsOfItsList) {
                         "-I SPS; E; 2",  // the selection leaves it for the dragged one
                         "-I SPS; E; 0",
                         "-- none",
+                        "> from no item of the inputs to the tree",
                         "> from the tree to the outputs",
                         "O- SPS; E; 0",
                         "> a click in the tree, the pane closed",
