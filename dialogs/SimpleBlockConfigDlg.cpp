@@ -223,18 +223,23 @@ void TBlockConfigDlg::FormShow(TObject* Sender) {
   GroupNodes.fill(nullptr);
   LstV_Outputs->Items.Clear();
   LstV_Inputs->Items.Clear();
-  freed_without_node_.clear();
+  hidden_.clear();
   for (int i = 0; i < Card->Channels->Count(); ++i) {
     TChannel* channel = Card->Channels->GetChannel(i);
     if (channel->IsFree == 0 && channel->Block != Block) continue;  // another block's
-    // The block's own channels, of whatever kind: each is one of its pins.
+    // A kind the dialog has no rules for is never shown and never changed; one the block
+    // holds keeps its pin, which the others make room for at OK.
+    if (!known_kind(channel->Kind)) {
+      if (channel->Block == Block) hidden_.push_back(channel);
+      continue;
+    }
     if (channel->Block == Block) {
       const bool output = in_kinds(OutputOnlyKinds, channel->Kind) || channel->IsInput == 0;
       TListItem* item = (output ? LstV_Outputs : LstV_Inputs)->Items.Add();
       item->SetCaption(channel->Name);
       item->Data = channel;
     } else {
-      AddFreeChannel(channel);  // none for a kind without a group: such a one is not offered
+      AddFreeChannel(channel);
     }
   }
   sort_tree();
@@ -247,6 +252,12 @@ void TBlockConfigDlg::FormShow(TObject* Sender) {
 TBlockConfigDlg::Side TBlockConfigDlg::side_of(const TListView& list) const {
   if (&list == LstV_Outputs) return {true, false, OutputKinds};
   return {false, true, InputKinds};
+}
+
+int TBlockConfigDlg::hidden_pins(bool as_input) const {
+  int count = 0;
+  for (const TChannel* hidden : hidden_) count += (hidden->IsInput != 0) == as_input;
+  return count;
 }
 
 TListView* TBlockConfigDlg::source_list(TObject* Source) const {
@@ -277,7 +288,7 @@ void TBlockConfigDlg::list_drag_drop(TListView& list, TObject* Source, int X, in
   TListItem* other_item = other ? other->Selected() : nullptr;
   TChannel* channel = node ? channel_of(node) : channel_of(other_item);
   if (!channel) return;
-  if (list.Items.Count() >= MaxListChannels) {
+  if (list.Items.Count() + hidden_pins(side_of(list).as_input) >= MaxListChannels) {
     Application->MessageBox(_("A block has at most 50 pins of each direction: this list is full."), _("Info"),
                             platform::mb_ok | platform::mb_iconwarning);
     return;
@@ -343,13 +354,10 @@ void TBlockConfigDlg::TRV_ChannelsDragDrop(TObject*, TObject* Source, int, int) 
   TListItem* item = list ? list->Selected() : nullptr;
   TChannel* channel = channel_of(item);
   if (!channel) return;
-  // A channel of a kind without a group (one the block held already when the dialog
-  // opened) has no node to go to: it leaves the block all the same, freed at OK.
-  if (TTreeNode* group = GetGroupNode(channel->Kind)) {
-    TRV_Channels->Items.AddChildObject(group, item->Caption(), channel);
-  } else {
-    freed_without_node_.push_back(channel);
-  }
+  // The lists hold channels of the kinds 1..8 only, so the group exists.
+  TTreeNode* group = GetGroupNode(channel->Kind);
+  if (!group) return;
+  TRV_Channels->Items.AddChildObject(group, item->Caption(), channel);
   item->Delete();
   sort_tree();
   select_channel(false, false, nullptr);
@@ -400,13 +408,23 @@ void TBlockConfigDlg::BtnParameterClick(TObject*) {
 
 void TBlockConfigDlg::Btn_OkClick(TObject*) {
   select_channel(false, false, nullptr);
+  // Positions 0, 1, 2, ... in list order, passing over the pins that hidden channels of the
+  // block hold in that direction.
   auto assign = [this](TListView& list, std::uint8_t is_input) {
-    for (int i = 0; i < list.Items.Count(); ++i) {
+    std::int32_t position = 0;
+    auto held = [&](std::int32_t p) {
+      for (const TChannel* hidden : hidden_) {
+        if ((hidden->IsInput != 0) == (is_input != 0) && hidden->Position == p) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < list.Items.Count(); ++i, ++position) {
+      while (held(position)) ++position;
       TChannel* channel = channel_of(list.Items.Item(i));
       channel->IsInput = is_input;
       channel->IsFree = 0;
       channel->Block = Block;
-      channel->Position = i;
+      channel->Position = position;
     }
   };
   auto make_free = [](TChannel& channel) {
@@ -421,7 +439,6 @@ void TBlockConfigDlg::Btn_OkClick(TObject*) {
       if (TChannel* channel = channel_of(node)) make_free(*channel);
     }
   }
-  for (TChannel* channel : freed_without_node_) make_free(*channel);
 }
 
 // ---- the launcher

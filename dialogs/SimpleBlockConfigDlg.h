@@ -134,7 +134,10 @@ class TBlockConfigDlg : public TForm {
   void list_reorder(TListView& list);
   void list_changing(TListView& list, TListItem* Item, bool& AllowChange);
 
-  // Channels of a kind without a group that were dragged from a list back to the tree:
-  // they have no node there, and OK frees them like the tree's channels.
-  std::vector<TChannel*> freed_without_node_;
+  // How many pins of one direction hidden channels hold.
+  int hidden_pins(bool as_input) const;
+
+  // The block's channels of a kind the dialog has no rules for: never shown or changed, but
+  // their pins are kept free of the shown channels.
+  std::vector<TChannel*> hidden_;
 };

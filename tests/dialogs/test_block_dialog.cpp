@@ -307,56 +307,49 @@ TEST_F(BlockDialog, BackToTheTreeTheChannelIsFreeAgainAtOkAndCancelKeepsEverythi
   EXPECT_EQ(sys_file(6), before6);
 }
 
-// "e" is no area letter: its channels have kind 0, which no list takes and no group holds.
-// The dialog offers none of them, but one the block holds already is one of its pins: it
-// shows in its list and is numbered with the others, so that no two channels share a pin;
-// dragged back to the tree it leaves the block at OK.
-TEST_F(BlockDialog, AChannelOfAKindWithoutAGroupShowsOnlyWhileTheBlockHoldsIt) {
+// A channel of a kind the dialog has no rules for ("e" is no area the core knows) is never
+// shown and never changed, not even when the block holds it: the channels the user assigns
+// pass over its pin, so that no pin is held twice.
+TEST_F(BlockDialog, AChannelOfAKindWithoutAGroupIsNeverShownNorChangedAndKeepsItsPin) {
   close_card();
-  open_card({"SPS", "\te", "\t\t1", "\t\t2", "\tE", "\t\t0"});
+  open_card({"SPS", "\te", "\t\t1", "\t\t2", "\tE", "\t\t0", "\t\t1"});
   read_sys_file(5, {{"SPS; e; 1", 3, 1, "7"}}, {});
-  config_bl(5, [&](TBlockConfigDlg& dlg) {
-    TListView& inputs = *dlg.LstV_Inputs;
-    EXPECT_EQ(captions(inputs), (Texts{"SPS; e; 1"}));
-    EXPECT_EQ(dlg.LstV_Outputs->Items.Count(), 0);
-    EXPECT_EQ(tree_texts(*dlg.TRV_Channels), (Texts{DXGroup, "\tSPS; E; 0"}));
-    // Selected, it has no page in the pane: the pane shows its own caption.
-    input().click(*dlg.BtnParameter);
-    ASSERT_TRUE(input().click_at(inputs, on(inputs, 0)));
-    EXPECT_EQ(dlg.Panel3->ControlCount(), 2);  // the spacers alone
-    open_groups(*dlg.TRV_Channels);
-    EXPECT_TRUE(drag_node(dlg, "SPS; E; 0", inputs, on(inputs, 0)));
-    EXPECT_FALSE(input().drag(inputs, on(inputs, 1), *dlg.LstV_Outputs, below(*dlg.LstV_Outputs)));
-    input().click(*dlg.Btn_Ok);
-  });
-  EXPECT_EQ(pins(5), (Texts{"|", "SPS; E; 0", "SPS; e; 1"}));
   const TChannel& held = channel("SPS; e; 1");
-  EXPECT_EQ(held.Position, 1);
-  EXPECT_EQ(held.IsInput, 1);
-  EXPECT_EQ(held.Options, 0x301u);  // the pane has no page for it
-  EXPECT_EQ(held.FixedValue, 7.0L);
-  EXPECT_EQ(channel("SPS; e; 2").IsFree, 1);
-
-  auto back_to_the_tree = [&](TBlockConfigDlg& dlg) {
+  const TChannel before = held;
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
     TListView& inputs = *dlg.LstV_Inputs;
-    ASSERT_TRUE(input().drag(inputs, on(inputs, 1), *dlg.TRV_Channels, {30, 250}));
-    EXPECT_EQ(captions(inputs), (Texts{"SPS; E; 0"}));
-    EXPECT_EQ(tree_texts(*dlg.TRV_Channels), Texts{});  // no group to go to
-  };
-  config_bl(5, [&](TBlockConfigDlg& dlg) {
-    back_to_the_tree(dlg);
-    input().click(*dlg.Btn_Cancel);
-  });
-  EXPECT_EQ(channel("SPS; e; 1").Block, 5);
-  config_bl(5, [&](TBlockConfigDlg& dlg) {
-    back_to_the_tree(dlg);
+    EXPECT_EQ(inputs.Items.Count(), 0);
+    EXPECT_EQ(dlg.LstV_Outputs->Items.Count(), 0);
+    EXPECT_EQ(tree_texts(*dlg.TRV_Channels), (Texts{DXGroup, "\tSPS; E; 0", "\tSPS; E; 1"}));
+    open_groups(*dlg.TRV_Channels);
+    EXPECT_TRUE(drag_node(dlg, "SPS; E; 1", inputs, below(inputs)));
+    EXPECT_TRUE(drag_node(dlg, "SPS; E; 0", inputs, on(inputs, 0)));
     input().click(*dlg.Btn_Ok);
   });
-  EXPECT_EQ(pins(5), (Texts{"|", "SPS; E; 0"}));
-  EXPECT_EQ(held.IsFree, 1);
-  EXPECT_EQ(held.Block, 0);
-  EXPECT_EQ(held.Position, 0);
-  EXPECT_EQ(channel("SPS; E; 0").Position, 0);
+  EXPECT_EQ(pins(5), (Texts{"|", "SPS; e; 1", "SPS; E; 0", "SPS; E; 1"}));
+  EXPECT_EQ(channel("SPS; E; 0").Position, 1);
+  EXPECT_EQ(channel("SPS; E; 1").Position, 2);
+  auto unchanged = [&] {
+    EXPECT_EQ(held.Block, 5);
+    EXPECT_EQ(held.IsFree, 0);
+    EXPECT_EQ(held.IsInput, before.IsInput);
+    EXPECT_EQ(held.Position, before.Position);
+    EXPECT_EQ(held.Options, before.Options);
+    EXPECT_EQ(held.FixedValue, before.FixedValue);
+    EXPECT_EQ(channel("SPS; e; 2").IsFree, 1);
+  };
+  unchanged();
+
+  // Everything shown goes back to the tree: the hidden channel stays the block's.
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    TListView& inputs = *dlg.LstV_Inputs;
+    EXPECT_EQ(captions(inputs), (Texts{"SPS; E; 0", "SPS; E; 1"}));
+    ASSERT_TRUE(input().drag(inputs, on(inputs, 0), *dlg.TRV_Channels, {30, 250}));
+    ASSERT_TRUE(input().drag(inputs, on(inputs, 0), *dlg.TRV_Channels, {30, 250}));
+    input().click(*dlg.Btn_Ok);
+  });
+  EXPECT_EQ(pins(5), (Texts{"|", "SPS; e; 1"}));
+  unchanged();
 }
 
 // The host's calls without a card open nothing.
@@ -404,6 +397,33 @@ TEST_F(BlockDialog, AFullListRefusesTheDropWithAMessage) {
   EXPECT_EQ(names[50], "|");
   EXPECT_EQ(names[51], "SPS; E; 51");
   EXPECT_EQ(channel("SPS; E; 50").IsFree, 1);
+}
+
+// A hidden channel holds one of the 50 pins of its direction: 49 shown ones fill the list.
+TEST_F(BlockDialog, AHiddenChannelCountsTowardsAFullList) {
+  close_card();
+  std::vector<std::string> tree{"SPS", "\te", "\t\t0", "\tE"};
+  std::vector<Stored> outputs{{"SPS; e; 0"}};
+  for (int i = 0; i < 50; ++i) {
+    tree.push_back("\t\t" + std::to_string(i));
+    if (i < 49) outputs.push_back({"SPS; E; " + std::to_string(i)});
+  }
+  open_card(tree);
+  read_sys_file(5, {}, outputs);
+  config_bl(5, [&](TBlockConfigDlg& dlg) {
+    TListView& out = *dlg.LstV_Outputs;
+    open_groups(*dlg.TRV_Channels);
+    ASSERT_EQ(out.Items.Count(), 49);
+    drag_node(dlg, "SPS; E; 49", out, below(out));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(out.Items.Count(), 49);
+    input().click(*dlg.Btn_Ok);
+  });
+  const Texts names = pins(5);
+  ASSERT_EQ(names.size(), 51u);
+  EXPECT_EQ(names[0], "SPS; e; 0");
+  EXPECT_EQ(names[1], "SPS; E; 0");
+  EXPECT_EQ(channel("SPS; E; 49").IsFree, 1);
 }
 
 // A property form of the caller's that records what the dialog tells it: each call as the
