@@ -1,17 +1,34 @@
 // The configuration dialog in a German session: its captions are translated when it is
 // created, the items put into its lists afterwards are not, the tree's markers never are,
 // and its messages are translated when shown. Texts come back in the ANSI code page.
+#include "platform/files.h"
 #include "platform/handles.h"
 #include "driver/HW_Link.h"
 #include "tests/common/session_language.h"
 #include "tests/dialogs/config_fixture.h"
 #include "tests/fakes/fake_nodave.h"
+#include "vcl/Translation.h"
 
 namespace {
 
 const TControl* part(const TFrame* frame, const char* name) {
   return dynamic_cast<const TControl*>(frame->FindComponent(name));
 }
+
+// For the time it lives, the catalogue of trap.po in place of the real one: it translates
+// every text the dialog shows, each into "[trap] " and the text.
+class TrapCatalogue {
+ public:
+  TrapCatalogue() : real_(translation_folder()) {
+    bind_translation_folder(real_.substr(0, real_.size() - platform::file_name_part(real_).size()) + "trap_locale");
+  }
+  ~TrapCatalogue() { bind_translation_folder(real_); }
+  TrapCatalogue(const TrapCatalogue&) = delete;
+  TrapCatalogue& operator=(const TrapCatalogue&) = delete;
+
+ private:
+  std::string real_;
+};
 
 class ConfigDialogInGerman : public ConfigFixture {
  protected:
@@ -32,7 +49,7 @@ class ConfigDialogInGerman : public ConfigFixture {
   }
 };
 
-TEST_F(ConfigDialogInGerman, CaptionsAreTranslatedListItemsAndMarkersAreNot) {
+TEST_F(ConfigDialogInGerman, CaptionsAndMessagesAreGerman) {
   write_config(keys({"Connectiontype=0"}), {"SPS", "\tE", "\t\t5"});
   open_card();
   ASSERT_TRUE(configure([&](TConfigDlg& d) {
@@ -66,12 +83,8 @@ TEST_F(ConfigDialogInGerman, CaptionsAreTranslatedListItemsAndMarkersAreNot) {
       EXPECT_EQ(c.control->Caption(), c.caption) << c.control->Name;
     }
     EXPECT_EQ(d.NeuerEintrag1->Caption, "Adresse (Kanal) &hinzuf\xFCgen");
-    EXPECT_EQ(d.ConnectionTypeBox->Items[0], "MPI (S7 300/400)");
-    EXPECT_EQ(d.ConnectionTypeBox->Items[4], "ISO over TCP (S7 300/400)");
-    EXPECT_EQ(d.MPIFrame1->ComPortBox->Items[0], "COM1");
-    EXPECT_EQ(d.MPIFrame1->SpeedBox->Items[2], "187k");
 
-    // The markers stay German and as they are.
+    // The markers are German in a German session too.
     input().choose_page(*d.PageControl1, 1);
     d.TreeView1->FullExpand();
     TTreeNode* address = d.TreeView1->Items.GetFirstNode()->GetFirstChild()->GetFirstChild();
@@ -89,6 +102,64 @@ TEST_F(ConfigDialogInGerman, CaptionsAreTranslatedListItemsAndMarkersAreNot) {
     input().click(*d.OKBtn);
   }));
   EXPECT_EQ(card().TreeText, (std::vector<std::string>{"SPS", "\tE", "\t\tW4<-- ung\xFCltig"}));
+}
+
+// Against a catalogue that translates every text the dialog shows: the captions are
+// translated when the dialog is created and a message when it is shown, while what the
+// dialog puts in place afterwards stays as it is: the connection types, the frames' list
+// items, the settings, the tree's node texts and markers, the order code.
+TEST_F(ConfigDialogInGerman, TextsPutInPlaceAfterTheTranslationStayAsTheyAre) {
+  write_config(keys(), {"SPS", "\tE", "\t\t5"});
+  open_card();
+  TrapCatalogue trap;
+  ASSERT_TRUE(configure([&](TConfigDlg& d) {
+    EXPECT_EQ(d.InfoLesenBtn->Caption(), "[trap] Readout Info ");
+    EXPECT_EQ(part(d.MPIFrame1, "Label1")->Caption(), "[trap] Local MPI address:");
+    EXPECT_EQ(d.S7OnlineFrame1->ReachablePartners->Caption(), "[trap] Reachable participants");
+    EXPECT_EQ(d.NeuerEintrag1->Caption, "[trap] &add address (channel)");
+
+    const struct {
+      std::string shown, stored;
+    } kept[] = {
+        {d.ConnectionTypeBox->Items[0], "MPI (S7 300/400)"},
+        {d.ConnectionTypeBox->Text(), "ISO over TCP (S7 300/400)"},
+        {d.ConnectionTypeBox->Items[5], "S7ONLINE"},
+        {d.MPIFrame1->ComPortBox->Text(), "COM2"},
+        {d.PPIFrame1->BaudrateBox->Text(), "9600"},
+        {d.MPIFrame1->SpeedBox->Text(), "187k"},
+        {d.S7OnlineFrame1->Teilnehmerbox->Text(), "2"},
+        {d.TCPFrame1->IPAddressEdit->Text(), "127.0.0.1"},
+        {d.TCPFrame1->PortEdit->Text(), "102"},
+        {d.TCPFrame1->SlotEdit->Text(), "2"},
+        {d.ErrorMsgEdit->Text(), "log.TXT"},
+    };
+    for (const auto& k : kept) EXPECT_EQ(k.shown, k.stored) << k.stored;
+    input().click(*d.InfoLesenBtn);
+    EXPECT_EQ(d.Memo1->Text(), "Order Code:TEST-CPU 0001");
+
+    input().choose_page(*d.PageControl1, 1);
+    TTreeView& tree = *d.TreeView1;
+    tree.FullExpand();
+    TTreeNode* area = tree.Items.GetFirstNode()->GetFirstChild();
+    EXPECT_EQ(tree.Items.GetFirstNode()->Text(), "SPS");
+    EXPECT_EQ(area->Text(), "E");
+    EXPECT_EQ(area->GetFirstChild()->Text(), "5");
+    input().click_at(tree, area->GetFirstChild()->DisplayRect(false).Center());
+    ASSERT_TRUE(input().edit_node(tree, *area->GetFirstChild()));
+    input().type(tree, "300");
+    input().press_key(tree, vkReturn);
+    input().press_key(tree, vkInsert);
+    input().type(tree, "w");
+    input().press_key(tree, vkReturn);
+
+    input().right_click(tree, tree.Items.GetFirstNode()->DisplayRect(false).Center());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "[trap] At this position it is not allowed to add an element!");
+    input().click(*d.OKBtn);
+  }));
+  EXPECT_EQ(card().TreeText, (std::vector<std::string>{"SPS", "\tE", "\t\t300<-- ung\xFCltig; nur innerhalb [0..255]",
+                                                       "\t\tW<-- ung\xFCltig"}));
+  EXPECT_EQ(card().ConfigInfo.ProtokollFileName, "log.TXT");
 }
 
 TEST_F(ConfigDialogInGerman, TheRefusalWhileConnectedIsTranslated) {
