@@ -67,13 +67,15 @@ class TreeEditor : public ConfigFixture {
     input().click_at(tree, row_of(n));
   }
   // Edits the node in place: a second click on it, the text typed (replacing the selected
-  // old one), Enter.
+  // old one), Enter. A text with control characters, which no key types, is pasted.
   void edit(TTreeView& tree, TTreeNode* n, const std::string& typed) {
     ASSERT_NE(n, nullptr);
     select(tree, n);
     ASSERT_TRUE(input().edit_node(tree, *n)) << n->Text();
     if (typed.empty()) {
       input().press_key(tree, vkBack);
+    } else if (std::any_of(typed.begin(), typed.end(), [](char c) { return static_cast<unsigned char>(c) < 32; })) {
+      tree.SetEditorText(typed);
     } else {
       input().type(tree, typed);
     }
@@ -114,15 +116,17 @@ TEST_F(TreeEditor, OpeningKeepsOneRootSpsAndRootsWithUsedAddresses) {
 // ---- icons
 
 TEST_F(TreeEditor, IconsShowTheStateOfEveryNodeUpToTheRoot) {
-  const std::vector<std::string> tree = {"SPS", "\tE",  "\t\t0",  "\t\t1",   "\tA",    "\t\t7", "\t\tw" + invalid,
-                                         "\tM", "\tDB", "\t\t10", "\t\t\t4", "\t\t11", "\tT",   "\t\t2"};
+  const std::vector<std::string> tree = {"SPS",  "\tE",   "\t\t0", "\t\t1",  "\tA",     "\t\t7",  "\t\tw" + invalid,
+                                         "\tM",  "\tZ<x", "\tDB",  "\t\t10", "\t\t\t4", "\t\t11", "\tT",
+                                         "\t\t2"};
   edit_tree(tree, {"SPS; E; 1", "SPS; DB; 10; 4"}, [&](TConfigDlg& d, TTreeView& t) {
     const struct {
       const char* path;
       int icon;
-    } icons[] = {{"SPS", tiInvalid},    {"SPS/E", tiUsed},       {"SPS/E/0", tiFree},   {"SPS/E/1", tiUsed},
-                 {"SPS/A", tiInvalid},  {"SPS/A/7", tiFree},     {"SPS/M", tiFree},     {"SPS/DB", tiUsed},
-                 {"SPS/DB/10", tiUsed}, {"SPS/DB/10/4", tiUsed}, {"SPS/DB/11", tiFree}, {"SPS/T/2", tiFree}};
+    } icons[] = {{"SPS", tiInvalid},   {"SPS/E", tiUsed},     {"SPS/E/0", tiFree},     {"SPS/E/1", tiUsed},
+                 {"SPS/A", tiInvalid}, {"SPS/A/7", tiFree},   {"SPS/M", tiFree},       {"SPS/Z<x", tiFree},
+                 {"SPS/DB", tiUsed},   {"SPS/DB/10", tiUsed}, {"SPS/DB/10/4", tiUsed}, {"SPS/DB/11", tiFree},
+                 {"SPS/T/2", tiFree}};
     for (const auto& i : icons) {
       TTreeNode* n = node(t, i.path);
       ASSERT_NE(n, nullptr) << i.path;
@@ -162,6 +166,7 @@ struct EditCase {
 TEST_F(TreeEditor, AnEditChecksTheWholeRunOfSiblings) {
   const EditCase cases[] = {
       {{"SPS", "\tE", "\t\t0", "\t\t5"}, "SPS/E/5", "  7  ", "SPS/E", {"0", "7"}},
+      {{"SPS", "\tE", "\t\t0", "\t\t5"}, "SPS/E/5", "\t7\x01\r\n", "SPS/E", {"0", "7"}},  // pasted
       {{"SPS", "\tE", "\t\t0", "\t\t5"}, "SPS/E/5", "w4", "SPS/E", {"0", "W4" + invalid}},
       {{"SPS", "\tE", "\t\t0", "\t\t5"}, "SPS/E/5", "", "SPS/E", {"0", invalid}},
       {{"SPS", "\tE", "\t\t5"}, "SPS/E/5", "$10", "SPS/E", {"$10"}},
@@ -175,10 +180,13 @@ TEST_F(TreeEditor, AnEditChecksTheWholeRunOfSiblings) {
       {{"SPS", "\tDB", "\t\t10"}, "SPS/DB/10", "255", "SPS/DB", {"255"}},
       {{"SPS", "\tDB", "\t\t10", "\t\t\t4"}, "SPS/DB/10/4", "4090", "SPS/DB/10", {"4090"}},
       {{"SPS", "\tDB", "\t\t10", "\t\t\t4"}, "SPS/DB/10/4", "4091", "SPS/DB/10", {"4091" + range_4090}},
+      // Below any area with a "D" the numbers at level 2 are data block numbers.
+      {{"SPS", "\tD", "\t\t10"}, "SPS/D/10", "0", "SPS/D", {"0" + range_block}},
       // The siblings are checked and upper-cased with the edited node; old markers go first.
       {{"SPS", "\tE", "\t\tw3", "\t\t5"}, "SPS/E/5", "6", "SPS/E", {"W3" + invalid, "6"}},
       {{"SPS", "\tE", "\t\t7" + range_255, "\t\t5"}, "SPS/E/5", "6", "SPS/E", {"7", "6"}},
       {{"SPS", "\tE", "\t\t9" + invalid + "x", "\t\t5"}, "SPS/E/5", "q6", "SPS/E", {"9", "Q6" + invalid}},
+      {{"SPS", "\tE", "\t\t5<7", "\t\t6"}, "SPS/E/6", "8", "SPS/E", {"5", "8"}},
       // Two equal numbers both stay valid.
       {{"SPS", "\tE", "\t\t5", "\t\t6"}, "SPS/E/6", "5", "SPS/E", {"5", "5"}},
   };
@@ -279,6 +287,23 @@ TEST_F(TreeEditor, WhatMayBeEdited) {
   EXPECT_EQ(card().Channels->FindByName("SPS; DB; 12; 4")->IsFree, 1);
 }
 
+// Nodes deeper than their area allows (from a tree text written elsewhere) can be neither
+// edited nor deleted, though no block uses them; the address above them can.
+TEST_F(TreeEditor, NodesBeyondTheirAreasDepthStayAsTheyAre) {
+  const std::vector<std::string> tree = {"SPS", "\tE", "\t\t5", "\t\t\t7", "\tDB", "\t\t10", "\t\t\t4", "\t\t\t\t1"};
+  edit_tree(tree, {}, [&](TConfigDlg&, TTreeView& t) {
+    for (const char* path : {"SPS/E/5/7", "SPS/DB/10/4/1"}) {
+      select(t, node(t, path));
+      EXPECT_FALSE(input().edit_node(t, *node(t, path))) << path;
+      input().press_key(t, vkDelete);
+      EXPECT_NE(node(t, path), nullptr) << path;
+    }
+    edit(t, node(t, "SPS/E/5"), "6");
+  });
+  EXPECT_EQ(card().TreeText,
+            (std::vector<std::string>{"SPS", "\tE", "\t\t6", "\t\t\t7", "\tDB", "\t\t10", "\t\t\t4", "\t\t\t\t1"}));
+}
+
 // ---- adding
 
 struct AddCase {
@@ -343,6 +368,21 @@ TEST_F(TreeEditor, AddedNodesTakeTheTypedTextAndOnlyAreasNumbersAndAddressesGetT
   EXPECT_EQ(card().TreeText, (std::vector<std::string>{"SPS", "\tE", "\t\t7", "\t\t9", "\t\tW" + invalid}));
 }
 
+// A data block number added under "DB" takes addresses of its own.
+TEST_F(TreeEditor, AnAddedDataBlockNumberTakesAddresses) {
+  edit_tree({"SPS", "\tDB"}, {}, [&](TConfigDlg&, TTreeView& t) {
+    select(t, node(t, "SPS/DB"));
+    input().press_key(t, vkInsert);
+    input().press_key(t, vkReturn);
+    input().press_key(t, vkInsert);  // on the new number
+    input().press_key(t, vkReturn);
+    input().press_key(t, vkInsert);  // on its new address: a sibling
+    input().type(t, "8");
+    input().press_key(t, vkReturn);
+  });
+  EXPECT_EQ(card().TreeText, (std::vector<std::string>{"SPS", "\tDB", "\t\t1", "\t\t\t0", "\t\t\t8"}));
+}
+
 // A number added next to the address a block uses, equal to it, is that used channel: it
 // shows the exclamation mark and can be neither edited nor deleted.
 TEST_F(TreeEditor, AnAddedNumberEqualToAUsedAddressIsProtected) {
@@ -397,11 +437,36 @@ TEST_F(TreeEditor, DeletingKeepsUsedAddressesAndChecksTheRemainingRun) {
   EXPECT_EQ(card().TreeText, (std::vector<std::string>{"SPS", "\tE", "\t\t6"}));
 }
 
+// The Enter, Insert and Delete keys do their work whatever the shift state.
+TEST_F(TreeEditor, TheKeysWorkWhateverTheShiftState) {
+  const struct {
+    Word key;
+    TShiftState shift;
+    std::vector<std::string> after;
+  } cases[] = {{vkInsert, ssShift, {"5", "6", "7"}},
+               {vkInsert, ssCtrl, {"5", "6", "7"}},
+               {vkDelete, ssShift, {"6"}},
+               {vkDelete, ssCtrl | ssAlt, {"6"}},
+               {vkReturn, ssShift, {"5", "6"}}};
+  for (const auto& c : cases) {
+    edit_tree({"SPS", "\tE", "\t\t5", "\t\t6"}, {}, [&](TConfigDlg&, TTreeView& t) {
+      select(t, node(t, "SPS/E/5"));
+      input().press_key(t, c.key, c.shift);
+      EXPECT_EQ(children(node(t, "SPS/E")), c.after) << c.key;
+      if (c.key != vkDelete) {
+        EXPECT_NE(t.EditingNode(), nullptr) << c.key;
+      }
+      input().press_key(t, vkEscape);
+    });
+  }
+}
+
 // ---- the mouse
 
 TEST_F(TreeEditor, ARightClickOnANodeOpensTheMenuThereAndElsewhereExplains) {
   edit_tree({"SPS", "\tE", "\t\t5"}, {}, [&](TConfigDlg& d, TTreeView& t) {
     const TPoint at = row_of(node(t, "SPS/E"));
+    ASSERT_TRUE(input().focus(*d.OKBtn));
     input().right_click(t, at);
     EXPECT_EQ(t.Selected(), node(t, "SPS/E"));
     ASSERT_EQ(input().open_popup(), d.PopupMenu1);
@@ -409,6 +474,7 @@ TEST_F(TreeEditor, ARightClickOnANodeOpensTheMenuThereAndElsewhereExplains) {
     EXPECT_FALSE(d.PopupMenu1->AutoPopup);  // once only
     EXPECT_TRUE(boxes.empty());
     ASSERT_TRUE(input().choose_menu_item(*d.NeuerEintrag1));
+    EXPECT_TRUE(t.Focused());  // the new node's editing takes the focus to the tree
     input().press_key(t, vkReturn);
     EXPECT_EQ(children(node(t, "SPS/E")), (std::vector<std::string>{"5", "6"}));
 
