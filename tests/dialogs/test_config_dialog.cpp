@@ -306,7 +306,7 @@ TEST_F(ConfigDialog, OkStoresTheSettingsOfTheFrameShownAtOk) {
     input().choose_item(*d.MPIFrame1->Teilnehmerbox, 6);
     input().choose_item(*d.ConnectionTypeBox, 4);
     ASSERT_TRUE(input().focus(*d.TCPFrame1->IPAddressEdit));
-    input().type(*d.TCPFrame1->IPAddressEdit, "plc.example");
+    input().type(*d.TCPFrame1->IPAddressEdit, " plc.example ");  // taken as typed
     input().focus(*d.TCPFrame1->PortEdit);
     input().type(*d.TCPFrame1->PortEdit, "1102");
     input().focus(*d.TCPFrame1->RackEdit);
@@ -318,8 +318,8 @@ TEST_F(ConfigDialog, OkStoresTheSettingsOfTheFrameShownAtOk) {
     EXPECT_TRUE(input().click(*d.OKBtn));
   }));
   const std::vector<std::string> expected =
-      keys({"Connectiontype=4", "LocalMPI=1", "Comport=1", "ProtokollFileName=", "IPAddress=plc.example", "IPPort=1102",
-            "Rack=1", "Slot=3"});
+      keys({"Connectiontype=4", "LocalMPI=1", "Comport=1", "ProtokollFileName=", "IPAddress= plc.example ",
+            "IPPort=1102", "Rack=1", "Slot=3"});
   EXPECT_EQ(settings_lines(card().ConfigInfo), expected);
   EXPECT_EQ(config_bytes(), file_text(expected, two_addresses));
   EXPECT_TRUE(boxes.empty());
@@ -432,12 +432,16 @@ TEST_F(ConfigDialog, TheLogSettingsAndTheFileDialog) {
   EXPECT_EQ(card().ConfigInfo.WriteProtocol, 1);
   EXPECT_EQ(card().ConfigInfo.ProtokollFileName, chosen);
 
+  // A typed name is stored as typed.
   ASSERT_TRUE(configure([&](TConfigDlg& d) {
     EXPECT_TRUE(d.ErrorProtokol->Checked());
     input().click(*d.ErrorProtokol);
+    input().focus(*d.ErrorMsgEdit);
+    input().type(*d.ErrorMsgEdit, " other log.txt ");
     input().click(*d.OKBtn);
   }));
   EXPECT_EQ(card().ConfigInfo.WriteProtocol, 0);
+  EXPECT_EQ(card().ConfigInfo.ProtokollFileName, " other log.txt ");
 }
 
 // ---- against the PLC

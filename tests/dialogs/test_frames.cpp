@@ -44,14 +44,15 @@ class Frames : public ConfigFixture {
 };
 
 // Both frames with a partner search share it: the found addresses replace the box's items,
-// and the selected one stays selected when it answered.
+// and the selected number stays selected when it answered, also at a search after a search.
 TEST_F(Frames, APartnerSearchShowsTheAnsweringAddressesAndKeepsTheChoiceWhenItAnswered) {
   const struct {
     int stored;
     const char* type;
     const char* selected_after;  // "" : none
     int stored_after;
-  } cases[] = {{5, "0", "5", 5}, {7, "0", "", 7}, {0, "0", "", 0}, {5, "5", "5", 5}, {7, "5", "", 7}};
+  } cases[] = {{5, "0", "5", 5},    {7, "0", "", 7},  {0, "0", "", 0},
+               {126, "0", "", 126}, {5, "5", "5", 5}, {7, "5", "", 7}};
   for (const auto& c : cases) {
     write_config(keys({"RemoteMPI=" + std::to_string(c.stored), std::string("Connectiontype=") + c.type}), {"SPS"});
     open_card();
@@ -63,12 +64,17 @@ TEST_F(Frames, APartnerSearchShowsTheAnsweringAddressesAndKeepsTheChoiceWhenItAn
       ASSERT_TRUE(input().click(*search));
       EXPECT_EQ(box->Items.Items(), (std::vector<std::string>{"0", "2", "5"}));
       EXPECT_EQ(box->Text(), c.selected_after);
+      fake_nodave::script().partners = answering({1, 5});
+      ASSERT_TRUE(input().click(*search));
+      EXPECT_EQ(box->Items.Items(), (std::vector<std::string>{"1", "5"}));
+      EXPECT_EQ(box->Text(), c.selected_after);
       input().click(*d.OKBtn);
     }));
     EXPECT_EQ(card().ConfigInfo.RemoteMPI, c.stored_after) << c.stored << " " << c.type;
   }
 
   // An address outside 1 to 100 that answered can be chosen and is stored.
+  fake_nodave::script().partners = answering({0, 2, 5});
   ASSERT_TRUE(configure([&](TConfigDlg& d) {
     input().click(*d.S7OnlineFrame1->ReachablePartners);
     ASSERT_TRUE(input().choose_item(*d.S7OnlineFrame1->Teilnehmerbox, 0));
