@@ -246,6 +246,23 @@ TEST_F(CardFiles, UnwritableFileIsReportedAndTheCardGoesOn) {
   EXPECT_EQ(card.TreeText.size(), 3u);
 }
 
+// A file that cannot take the configuration file's place (a folder holds its name): the
+// error box, the folder as it was, and nothing left beside it.
+TEST_F(CardFiles, AFileThatCannotTakeTheOldOnesPlaceIsReportedAndLeavesNothing) {
+  ASSERT_TRUE(platform::create_directory(path("Line1.CFG")));
+  write(path("Line1.CFG") + sep + "inside.txt", "kept");
+  int boxes = 0;
+  platform::set_message_box_backend([&](const platform::MessageBoxRequest&) { return ++boxes, platform::id_ok; });
+  TCard card(path("Line1.mdl"));
+  card.TreeText = {"SPS"};
+
+  EXPECT_FALSE(card.SaveConfig());
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(platform::directory_exists(path("Line1.CFG")));
+  EXPECT_EQ(read(path("Line1.CFG") + sep + "inside.txt"), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 #if defined(ZK_POSIX)
 // A write that stops halfway (here at the process's file-size limit, as at a full disk)
 // leaves the file that was there before byte for byte, and no stray file beside it.
