@@ -445,6 +445,9 @@ void TConfigDlg::TreeView1MouseDown(TObject* Sender, TMouseButton Button, TShift
     PopupMenu1->AutoPopup = true;  // the menu opens once, at the pointer
     return;
   }
+  // No menu here, also when an earlier press on a node opened none (the native tree reports
+  // no right click when the button is dragged away before it is released).
+  PopupMenu1->AutoPopup = false;
   show_error_box(_("At this position it is not allowed to add an element!"));
 }
 

@@ -497,6 +497,22 @@ TEST_F(TreeEditor, ARightClickOnANodeOpensTheMenuThereAndElsewhereExplains) {
   EXPECT_EQ(card().TreeText, (std::vector<std::string>{"SPS", "\tE", "\t\t5", "\t\t6"}));
 }
 
+// A right button pressed on a node and dragged off the tree before it is released brings no
+// menu (the native tree reports no right click then); a right click on the root afterwards
+// still shows the message and opens no menu.
+TEST_F(TreeEditor, NoMenuOpensOnTheRootAfterAPressOnANodeThatOpenedNone) {
+  edit_tree({"SPS", "\tE", "\t\t5"}, {}, [&](TConfigDlg& d, TTreeView& t) {
+    const TPoint on_node = row_of(node(t, "SPS/E/5"));
+    t.notify_mouse_down(mbRight, ssRight, on_node.X, on_node.Y);
+    t.notify_mouse_up(mbRight, 0, t.Width() + 40, on_node.Y);
+    EXPECT_EQ(input().open_popup(), nullptr);
+    input().right_click(t, row_of(node(t, "SPS")));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(input().open_popup(), nullptr);
+    EXPECT_FALSE(d.PopupMenu1->AutoPopup);
+  });
+}
+
 // An edit still open when the person presses OK is taken, as the native control ends it
 // when the focus goes to the button.
 TEST_F(TreeEditor, AnEditOpenAtOkIsTaken) {
