@@ -1,13 +1,25 @@
 # Sourced: sets up wine for running the Windows build's programs. Argument: the build folder.
+# wine_start also starts a virtual X display of its own (Xvfb, on a display number it picks
+# itself, so that runs of other users at the same time keep theirs) for the real windows of
+# the widget layer; wine_stop ends both.
 export WINEPREFIX="$(cd "$1" && pwd)/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 wine_start() {
   mkdir -p "$WINEPREFIX"
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wine_start_display
+  if [ ! -f "$WINEPREFIX/.zk-configured" ]; then
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # No crash dialog (it would wait under Xvfb); one virtual desktop, so that windows get
+    # title bars and message boxes close at once; the font of the caption buttons.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f </dev/null >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f </dev/null >/dev/null 2>&1 || true
+    if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+      cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    fi
+    touch "$WINEPREFIX/.zk-configured"
   fi
   # One persistent wineserver for the whole run (a running one would refuse -p).
   wineserver -k </dev/null >/dev/null 2>&1 || true
@@ -15,6 +27,36 @@ wine_start() {
   ( wineserver -p && wine cmd /c exit ) </dev/null >/dev/null 2>&1
 }
 
+# Xvfb picks a free display number itself (-displayfd) and writes it once it listens.
+wine_start_display() {
+  if [ -n "${ZK_XVFB_PID:-}" ] && kill -0 "$ZK_XVFB_PID" 2>/dev/null; then return 0; fi
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "wine-env: Xvfb is missing (scripts/setup.sh installs it)" >&2
+    return 1
+  fi
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
+  ZK_XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$fifo" || number=""
+  rm -f "$fifo"
+  if [ -z "$number" ]; then
+    echo "wine-env: Xvfb did not start" >&2
+    kill "$ZK_XVFB_PID" 2>/dev/null || true
+    unset ZK_XVFB_PID
+    return 1
+  fi
+  export ZK_XVFB_PID
+  export DISPLAY=":$number"
+}
+
 wine_stop() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
+  if [ -n "${ZK_XVFB_PID:-}" ]; then
+    kill "$ZK_XVFB_PID" 2>/dev/null || true
+    wait "$ZK_XVFB_PID" 2>/dev/null || true
+    unset ZK_XVFB_PID
+  fi
 }

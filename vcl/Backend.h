@@ -1,7 +1,10 @@
 // The narrow native part of the widget layer. The portable classes keep every control's
 // state, do the bookkeeping and raise the events; a backend shows the controls and reports
 // what the user does through the controls' notify_ entry points. One backend is installed
-// at a time (headless in tests and on Linux; a Win32 one can take its place).
+// at a time (headless in tests and everywhere; Win32 by default in the Windows build).
+// The notices of tree and list views come one per portable change, so that a native
+// backend makes one native change for each; a backend that keeps no native state ignores
+// them.
 #pragma once
 #include <memory>
 #include <string>
@@ -21,12 +24,14 @@ class TTreeView;
 class TTreeNode;
 class TListView;
 class TListItem;
+class TPageControl;
+class TCustomEdit;
 struct TFont;
 
 namespace vcl {
 
 // Indices of GetSystemMetrics (the values of the Win32 SM_ codes).
-inline constexpr int sm_cycaption = 4, sm_cxdlgframe = 7, sm_cydlgframe = 8, sm_cxframe = 32, sm_cyframe = 33,
+inline constexpr int sm_cxscreen = 0, sm_cyscreen = 1, sm_cycaption = 4, sm_cxdlgframe = 7, sm_cydlgframe = 8, sm_cxframe = 32, sm_cyframe = 33,
                      sm_cysmcaption = 51;
 
 class Backend {
@@ -63,6 +68,42 @@ class Backend {
   virtual int system_metric(int index) = 0;
   // Width and height of a text in a font.
   virtual TPoint text_extent(const TFont& font, std::string_view text) = 0;
+  // The size a caption takes as a label shows it: "&" marks the access key and is not
+  // shown ("&&" shows one); with a wrap width above 0 the caption is broken into lines at
+  // blanks to fit that width.
+  virtual TPoint caption_extent(const TFont& font, std::string_view caption, int wrap_width) = 0;
+
+  // ---- tree views: one notice per change of one node.
+  // A node was inserted (its parent, if any, was there before).
+  virtual void tree_node_added(TTreeView& tree, TTreeNode& node) {}
+  // A node is about to be freed; its children have gone before it.
+  virtual void tree_node_deleting(TTreeView& tree, TTreeNode& node) {}
+  // A node's text, icons or expanded state changed.
+  virtual void tree_node_changed(TTreeView& tree, TTreeNode& node) {}
+  // The children of parent (nullptr: the roots), and with recurse their subtrees, were
+  // put in a new order.
+  virtual void tree_sorted(TTreeView& tree, TTreeNode* parent, bool recurse) {}
+  // The tree asks to be painted again.
+  virtual void tree_repaint(TTreeView& tree) {}
+  // In-place editing of node began on the portable side (the permission was given): a
+  // native backend opens its editor.
+  virtual void tree_edit_begun(TTreeView& tree, TTreeNode& node) {}
+  // In-place editing ends from the portable side: a native backend puts its editor's text
+  // into the tree (SetEditorText) and closes its editor.
+  virtual void tree_edit_ending(TTreeView& tree) {}
+
+  // ---- list views: one notice per change of one item.
+  virtual void list_item_added(TListView& list, TListItem& item) {}
+  virtual void list_item_deleting(TListView& list, TListItem& item) {}
+  // Caption, image or state of the item changed.
+  virtual void list_item_changed(TListView& list, TListItem& item) {}
+  virtual void list_sorted(TListView& list) {}
+
+  // ---- edits: the portable side moved the caret or the selection.
+  virtual void edit_selection_changed(TCustomEdit& edit) {}
+
+  // The area a page control leaves to its pages, in its client coordinates.
+  virtual TRect page_rect(TPageControl& pages) = 0;
 
   // Rows of tree and list views: which node or item lies at a point of the control, and
   // where a node or item is shown (an empty rectangle when it is not shown).

@@ -6,6 +6,7 @@
 #include "vcl/Backend.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
+#include "vcl/detail.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ bool lies_in(const TControl* control, const TControl* container) {
   }
   return false;
 }
+
+// The installed backend, for the notices (nullptr while none is installed: nothing shows).
+vcl::Backend* notices() { return vcl::detail::installed_backend(); }
 
 }  // namespace
 
@@ -90,7 +94,12 @@ void TPageControl::SetActivePageIndex(int index) {
 }
 
 void TPageControl::place(TTabSheet* page) {
-  page->SetBounds(4, 24, std::max(Width() - 8, 0), std::max(Height() - 28, 0));
+  const TRect r = vcl::backend().page_rect(*this);
+  page->SetBounds(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+}
+
+void TPageControl::RealignPages() {
+  for (TTabSheet* page : pages_) place(page);
 }
 
 void TPageControl::SetBounds(int left, int top, int width, int height) {
@@ -125,11 +134,24 @@ bool TPageControl::change_page(TTabSheet* page) {
 
 bool TPageControl::notify_tab_clicked(int index) {
   if (index < 0 || index >= PageCount()) return false;
-  TTabSheet* page = pages_[static_cast<std::size_t>(index)];
-  if (page == active_) return false;
+  if (pages_[static_cast<std::size_t>(index)] == active_) return false;
+  return notify_tab_changing() && notify_tab_changed(index);
+}
+
+bool TPageControl::notify_tab_changing() {
   bool allow = true;
   if (OnChanging) OnChanging(this, allow);
-  if (!allow || !change_page(page)) return false;
+  return allow;
+}
+
+bool TPageControl::notify_tab_changed(int index) {
+  if (index < 0 || index >= PageCount()) return false;
+  TTabSheet* page = pages_[static_cast<std::size_t>(index)];
+  if (page == active_) return false;
+  if (!change_page(page)) {
+    changed();  // a native control shows the old tab again
+    return false;
+  }
   if (OnChange) OnChange(this);
   return true;
 }
@@ -201,17 +223,19 @@ TTreeView* TTreeNode::TreeView() const { return &owner_->Owner(); }
 
 void TTreeNode::SetText(const std::string& text) {
   text_ = text;
-  TreeView()->node_changed();
+  TreeView()->node_changed(*this);
 }
 
 void TTreeNode::SetImageIndex(int index) {
+  if (index == image_index_) return;
   image_index_ = index;
-  TreeView()->node_changed();
+  TreeView()->node_changed(*this);
 }
 
 void TTreeNode::SetSelectedIndex(int index) {
+  if (index == selected_index_) return;
   selected_index_ = index;
-  TreeView()->node_changed();
+  TreeView()->node_changed(*this);
 }
 
 int TTreeNode::Level() const {
@@ -254,26 +278,32 @@ bool TTreeNode::IsVisible() const {
 }
 
 void TTreeNode::Expand(bool Recurse) {
-  if (!children_.empty()) expanded_ = true;
+  if (!children_.empty() && !expanded_) {
+    expanded_ = true;
+    TreeView()->node_changed(*this);
+  }
   if (Recurse) {
     for (TTreeNode* c : children_) c->Expand(true);
   }
-  TreeView()->node_changed();
 }
 
 void TTreeNode::Collapse(bool Recurse) {
-  expanded_ = false;
+  if (expanded_) {
+    expanded_ = false;
+    TreeView()->node_changed(*this);
+  }
   if (Recurse) {
     for (TTreeNode* c : children_) c->Collapse(true);
   }
-  TreeView()->node_changed();
 }
 
 void TTreeNode::MakeVisible() {
   for (TTreeNode* p = parent_; p; p = p->parent_) {
-    if (!p->children_.empty()) p->expanded_ = true;
+    if (!p->children_.empty() && !p->expanded_) {
+      p->expanded_ = true;
+      TreeView()->node_changed(*p);
+    }
   }
-  TreeView()->node_changed();
 }
 
 bool TTreeNode::Selected() const { return TreeView()->Selected() == this; }
@@ -290,7 +320,6 @@ void TTreeNode::Delete() { owner_->Delete(this); }
 
 void TTreeNode::DeleteChildren() {
   while (!children_.empty()) owner_->free_node(children_.back());
-  TreeView()->node_changed();
 }
 
 bool TTreeNode::EditText() { return TreeView()->notify_begin_edit(*this); }
@@ -301,7 +330,7 @@ TRect TTreeNode::DisplayRect(bool TextOnly) const {
 
 bool TTreeNode::CustomSort(TTVCompare SortProc, std::intptr_t Data, bool Recurse) {
   TreeView()->sort_run(children_, SortProc, Data, Recurse);
-  TreeView()->node_changed();
+  if (vcl::Backend* b = notices()) b->tree_sorted(*TreeView(), this, Recurse);
   return true;
 }
 
@@ -326,7 +355,7 @@ TTreeNode* TTreeNodes::insert_at(TTreeNode* parent, std::size_t index, const std
   auto& siblings = parent ? parent->children_ : roots_;
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), node);
   live_.insert(node);
-  owner_.node_changed();
+  if (vcl::Backend* b = notices()) b->tree_node_added(owner_, *node);
   return node;
 }
 
@@ -359,22 +388,25 @@ TTreeNode* TTreeNodes::Insert(TTreeNode* Sibling, const std::string& S) {
 void TTreeNodes::Delete(TTreeNode* Node) {
   if (!Contains(Node)) return;
   free_node(Node);
-  owner_.node_changed();
 }
 
 void TTreeNodes::Clear() {
   while (!roots_.empty()) free_node(roots_.back());
-  owner_.node_changed();
 }
 
 void TTreeNodes::free_node(TTreeNode* node) {
   while (!node->children_.empty()) free_node(node->children_.back());
   owner_.node_freed(node);
+  if (vcl::Backend* b = notices()) b->tree_node_deleting(owner_, *node);
   auto& siblings = node->siblings();
   siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
-  if (node->parent_ && node->parent_->children_.empty()) node->parent_->expanded_ = false;
+  TTreeNode* parent = node->parent_;
   live_.erase(node);
   delete node;
+  if (parent && parent->children_.empty() && parent->expanded_) {
+    parent->expanded_ = false;
+    owner_.node_changed(*parent);
+  }
 }
 
 // ---- TTreeView
@@ -446,7 +478,7 @@ void TTreeView::sort_run(std::vector<TTreeNode*>& run, const TTVCompare& proc, s
 
 bool TTreeView::CustomSort(TTVCompare SortProc, std::intptr_t Data, bool Recurse) {
   sort_run(Items.roots_, SortProc, Data, Recurse);
-  changed();
+  if (vcl::Backend* b = notices()) b->tree_sorted(*this, nullptr, Recurse);
   return true;
 }
 
@@ -496,15 +528,17 @@ bool TTreeView::notify_begin_edit(TTreeNode& node) {
   editing_ = &node;
   editor_text_ = node.Text();
   editor_selected_ = true;
-  changed();
+  if (vcl::Backend* b = notices()) b->tree_edit_begun(*this, node);
   return true;
 }
 
 void TTreeView::EndEditing(bool Cancel) {
+  if (!editing_) return;
+  // A native editor hands its text over and closes first.
+  if (vcl::Backend* b = notices()) b->tree_edit_ending(*this);
   TTreeNode* node = editing_;
   if (!node) return;
   editing_ = nullptr;
-  changed();
   if (Cancel) return;
   std::string text = editor_text_;
   if (OnEdited) OnEdited(this, node, text);
@@ -518,7 +552,29 @@ void TTreeView::DoExit() {
 
 void TTreeView::Repaint() {
   ++repaints_;
-  changed();
+  if (vcl::Backend* b = notices()) b->tree_repaint(*this);
+}
+
+void TTreeView::node_changed(TTreeNode& node) {
+  if (vcl::Backend* b = notices()) b->tree_node_changed(*this, node);
+}
+
+bool TTreeView::notify_selection_changing(TTreeNode* node) {
+  if (node && !Items.Contains(node)) return false;
+  bool allow = true;
+  if (OnChanging) OnChanging(this, node, allow);
+  return allow && (!node || Items.Contains(node));
+}
+
+void TTreeView::notify_selection_changed(TTreeNode* node) {
+  if (node && !Items.Contains(node)) return;
+  if (node == selected_) return;
+  selected_ = node;
+  if (OnChange) OnChange(this, node);
+}
+
+void TTreeView::notify_expanded(TTreeNode& node, bool expanded) {
+  if (Items.Contains(&node)) node.expanded_ = expanded && node.HasChildren();
 }
 
 void TTreeView::node_freed(TTreeNode* node) {
@@ -565,33 +621,33 @@ TListItem* TListItems::Insert(int index) {
   index = std::clamp(index, 0, Count());
   auto* item = new TListItem(this);
   items_.insert(items_.begin() + index, item);
-  owner_.changed();
+  if (vcl::Backend* b = notices()) b->list_item_added(owner_, *item);
   return item;
 }
 
 void TListItems::Delete(int index) {
   TListItem* item = Item(index);
   owner_.item_freed(item);
+  if (vcl::Backend* b = notices()) b->list_item_deleting(owner_, *item);
   items_.erase(items_.begin() + index);
   delete item;
-  owner_.changed();
 }
 
 void TListItems::Clear() {
   while (!items_.empty()) {
     TListItem* item = items_.back();
     owner_.item_freed(item);
+    if (vcl::Backend* b = notices()) b->list_item_deleting(owner_, *item);
     items_.pop_back();
     delete item;
   }
-  owner_.changed();
 }
 
 TListView* TListItem::ListView() const { return &owner_->Owner(); }
 
 void TListItem::SetCaption(const std::string& caption) {
   caption_ = caption;
-  ListView()->changed();
+  if (vcl::Backend* b = notices()) b->list_item_changed(*ListView(), *this);
 }
 
 void TListItem::SetSelected(bool selected) {
@@ -684,20 +740,33 @@ bool TListView::CustomSort(TLVCompare SortProc, std::intptr_t Data) {
     }
     return compare_texts(a->Caption(), b->Caption());
   });
-  changed();
+  if (vcl::Backend* b = notices()) b->list_sorted(*this);
   return true;
 }
 
 bool TListView::change_state(TListItem& item, bool selected, bool focused) {
+  if (!notify_item_changing(item, selected, focused)) return false;
+  if (item.selected_ == selected && item.focused_ == focused) return true;
+  item.selected_ = selected;
+  item.focused_ = focused;
+  if (vcl::Backend* b = notices()) b->list_item_changed(*this, item);
+  if (OnChange) OnChange(this, &item, ctState);
+  return true;
+}
+
+bool TListView::notify_item_changing(TListItem& item, bool selected, bool focused) {
+  if (!Items.Contains(&item)) return false;
   if (item.selected_ == selected && item.focused_ == focused) return true;
   bool allow = true;
   if (OnChanging) OnChanging(this, &item, ctState, allow);
-  if (!allow || !Items.Contains(&item)) return false;
+  return allow && Items.Contains(&item);
+}
+
+void TListView::notify_item_changed(TListItem& item, bool selected, bool focused) {
+  if (!Items.Contains(&item) || (item.selected_ == selected && item.focused_ == focused)) return;
   item.selected_ = selected;
   item.focused_ = focused;
-  changed();
   if (OnChange) OnChange(this, &item, ctState);
-  return true;
 }
 
 void TListView::item_freed(TListItem* item) {

@@ -60,9 +60,17 @@ class TPageControl : public TWinControl {
 
   void SetBounds(int left, int top, int width, int height) override;
 
-  // ---- What a backend reports: the user clicked the tab of a page. Returns whether the
-  // page changed.
+  // Gives every page the area the control leaves to its pages (after its tabs changed).
+  void RealignPages();
+
+  // ---- What a backend reports. The user clicked the tab of a page: OnChanging may refuse,
+  // then the page changes and OnChange follows. Returns whether the page changed.
   bool notify_tab_clicked(int index);
+  // The same in the two steps a native tab control reports: the selection is about to
+  // change (false: refused), and the tab at index was selected (false: the page could not
+  // change, the focus being kept in the old one).
+  bool notify_tab_changing();
+  bool notify_tab_changed(int index);
 
  private:
   friend class TTabSheet;
@@ -320,6 +328,12 @@ class TTreeView : public TWinControl {
   // editing starts becomes the selected one, as the native control selects it.
   bool notify_begin_edit(TTreeNode& node);
   void notify_end_edit(bool cancel) { EndEditing(cancel); }
+  // The native control is about to select node (nullptr: none): OnChanging decides.
+  bool notify_selection_changing(TTreeNode* node);
+  // The native control selected node: the tree takes it and raises OnChange.
+  void notify_selection_changed(TTreeNode* node);
+  // The user expanded or collapsed a node in the native control.
+  void notify_expanded(TTreeNode& node, bool expanded);
 
  protected:
   void DragTracking(TDragState State, int X, int Y, bool Accepted) override;
@@ -330,7 +344,7 @@ class TTreeView : public TWinControl {
   friend class TTreeNode;
   friend class TTreeNodes;
   void node_freed(TTreeNode* node);
-  void node_changed() { changed(); }
+  void node_changed(TTreeNode& node);
   int compare(const TTVCompare& proc, TTreeNode* a, TTreeNode* b, std::intptr_t data);
   void sort_run(std::vector<TTreeNode*>& run, const TTVCompare& proc, std::intptr_t data, bool recurse);
 
@@ -482,6 +496,11 @@ class TListView : public TWinControl {
   // ---- What a backend reports: the user clicked an item (nullptr: empty space), which
   // selects and focuses it alone.
   void notify_item_clicked(TListItem* item);
+  // The native control is about to give an item this state: OnChanging decides (true when
+  // the state is the item's already).
+  bool notify_item_changing(TListItem& item, bool selected, bool focused);
+  // The native control gave an item this state: the list takes it and raises OnChange.
+  void notify_item_changed(TListItem& item, bool selected, bool focused);
 
  protected:
   void DragTracking(TDragState State, int X, int Y, bool Accepted) override;

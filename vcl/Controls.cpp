@@ -231,6 +231,12 @@ TWinControl::~TWinControl() {
   }
 }
 
+void TWinControl::notify_window_destroyed() {
+  if (!handle_) return;
+  windows().erase(handle_);
+  handle_ = 0;
+}
+
 bool TWinControl::ContainsControl(const TControl* control) const {
   for (const TControl* c = control; c; c = c->Parent()) {
     if (c == this) return true;

@@ -204,6 +204,9 @@ class TWinControl : public TControl {
   // A key going down: runs KeyDown; true when the key was not consumed.
   bool notify_key_down(Word& key, TShiftState shift);
   void notify_key_up(Word& key, TShiftState shift) { KeyUp(key, shift); }
+  // The native window went away without the control (its parent window was destroyed):
+  // the control has no window until it is asked for one again.
+  void notify_window_destroyed();
 
  protected:
   // Raises OnKeyPress.

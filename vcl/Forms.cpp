@@ -1,5 +1,7 @@
 #include "vcl/Forms.h"
 
+#include <algorithm>
+
 #include "vcl/Backend.h"
 #include "vcl/StdCtrls.h"
 
@@ -146,6 +148,11 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 
 void TCustomForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
+  if (visible && (Position == poScreenCenter || Position == poMainFormCenter || Position == poOwnerFormCenter)) {
+    // Centred on the screen (the host's window is not the layer's to measure).
+    const int sx = vcl::system_metric(vcl::sm_cxscreen), sy = vcl::system_metric(vcl::sm_cyscreen);
+    SetBounds(std::max((sx - Width()) / 2, 0), std::max((sy - Height()) / 2, 0), Width(), Height());
+  }
   TControl::SetVisible(visible);
   if (visible) {
     DoShow();
@@ -215,6 +222,82 @@ bool TCustomForm::notify_dialog_key(Word key) {
   }
   if (!button || !button->CanFocus()) return false;
   button->Click();
+  return true;
+}
+
+std::vector<TWinControl*> TCustomForm::TabOrder() {
+  std::vector<TWinControl*> order;
+  struct Walk {
+    std::vector<TWinControl*>& out;
+    void operator()(TWinControl& root) {
+      for (int i = 0; i < root.ControlCount(); ++i) {
+        auto* w = dynamic_cast<TWinControl*>(root.Controls(i));
+        if (!w || !w->Visible()) continue;
+        if (w->TabStop && w->CanFocus()) out.push_back(w);
+        (*this)(*w);
+      }
+    }
+  };
+  Walk{order}(*this);
+  return order;
+}
+
+void TCustomForm::SelectNext(TWinControl* current, bool forward) {
+  std::vector<TWinControl*> order = TabOrder();
+  if (order.empty()) return;
+  auto it = std::find(order.begin(), order.end(), current);
+  std::ptrdiff_t i = it == order.end() ? -1 : it - order.begin();
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
+  i = forward ? (i + 1) % n : (i <= 0 ? n - 1 : i - 1);
+  order[static_cast<std::size_t>(i)]->SetFocus();
+}
+
+void TCustomForm::notify_tab_key(bool backward) { SelectNext(focus_, !backward); }
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Whether a caption marks key as its access key ("&" before it; "&&" is a plain "&").
+bool marks_access_key(const std::string& caption, char key) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return upper(caption[i + 1]) == upper(key);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TCustomForm::notify_access_key(char key) {
+  TControl* found = find_control(*this, [key](TControl* c) {
+    if (!c->Showing() || !c->EnabledInParents() || !marks_access_key(c->Caption(), key)) return false;
+    return dynamic_cast<TButton*>(c) || dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c) ||
+           dynamic_cast<TGroupBox*>(c) || (dynamic_cast<TLabel*>(c) && static_cast<TLabel*>(c)->FocusControl);
+  });
+  if (!found) return false;
+  if (auto* button = dynamic_cast<TButton*>(found)) {
+    button->Click();
+  } else if (auto* box = dynamic_cast<TCheckBox*>(found)) {
+    box->SetFocus();
+    if (box->Focused()) box->SetChecked(!box->Checked());
+  } else if (auto* radio = dynamic_cast<TRadioButton*>(found)) {
+    radio->SetFocus();
+    if (radio->Focused()) radio->SetChecked(true);
+  } else if (auto* group = dynamic_cast<TGroupBox*>(found)) {
+    for (TWinControl* w : TabOrder()) {
+      if (group->ContainsControl(w) && w != group) {
+        w->SetFocus();
+        break;
+      }
+    }
+  } else if (auto* label = dynamic_cast<TLabel*>(found); label && component_alive(label->FocusControl)) {
+    if (label->FocusControl->CanFocus()) label->FocusControl->SetFocus();
+  }
   return true;
 }
 

@@ -80,6 +80,20 @@ class TCustomForm : public TWinControl {
   // (the focused button, else the Default one) or the Cancel button. Returns whether a
   // button took the key.
   bool notify_dialog_key(Word key);
+  // Tab or Shift+Tab not consumed by the focused control: the focus moves to the next (or
+  // previous) control in tab order.
+  void notify_tab_key(bool backward);
+  // An access key (Alt with a letter, or the letter alone where the focused control takes
+  // no characters): the control whose caption marks it with "&" acts (a button clicks, a
+  // check box toggles, a radio button is checked, a label's FocusControl and the first
+  // control in a group box take the focus). Returns whether a control took the key.
+  bool notify_access_key(char key);
+
+  // The focusable controls of the form in tab order: child order, depth first, the
+  // controls with TabStop that can take the focus.
+  std::vector<TWinControl*> TabOrder();
+  // Moves the focus to the control after (or before) current in tab order, wrapping round.
+  void SelectNext(TWinControl* current, bool forward);
   // The loop found ModalResult set: asks the close handlers. False when the form stays
   // open, with its ModalResult back to mrNone.
   bool CloseModal();

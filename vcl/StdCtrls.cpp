@@ -2,10 +2,31 @@
 
 #include <algorithm>
 
+#include "vcl/Backend.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/Forms.h"
+#include "vcl/detail.h"
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {}
+
+void TLabel::SetText(const std::string& text) {
+  if (text == GetText()) return;
+  TGraphicControl::SetText(text);
+  AdjustBounds();
+}
+
+void TLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
+  if (!AutoSize) return;
+  const TPoint size = vcl::backend().caption_extent(Font, GetText(), WordWrap ? Width() : 0);
+  const int width = WordWrap ? Width() : size.X;
+  const int left = Alignment == taRightJustify && !WordWrap ? Left() + Width() - width : Left();
+  SetBounds(left, Top(), width, size.Y);
+}
 
 // ---- TCustomEdit
 
@@ -20,6 +41,29 @@ void TCustomEdit::SetText(const std::string& text) {
   sel_start_ = 0;
   sel_length_ = 0;
   Change();
+}
+
+void TCustomEdit::take_native_text(const std::string& text) {
+  TWinControl::SetText(text);
+  Change();
+}
+
+void TCustomEdit::notify_text_changed(const std::string& text, int sel_start, int sel_length) {
+  Modified = true;
+  sel_start_ = sel_start;
+  sel_length_ = sel_length;
+  if (text != GetText()) take_native_text(text);
+  clamp_selection();
+}
+
+void TCustomEdit::notify_selection(int sel_start, int sel_length) {
+  sel_start_ = sel_start;
+  sel_length_ = sel_length;
+  clamp_selection();
+}
+
+void TCustomEdit::selection_changed() {
+  if (vcl::Backend* b = vcl::detail::installed_backend()) b->edit_selection_changed(*this);
 }
 
 void TCustomEdit::DoEnter() {
@@ -41,11 +85,13 @@ void TCustomEdit::SetSelStart(int start) {
   sel_start_ = start;
   sel_length_ = 0;
   clamp_selection();
+  selection_changed();
 }
 
 void TCustomEdit::SetSelLength(int length) {
   sel_length_ = length;
   clamp_selection();
+  selection_changed();
 }
 
 std::string TCustomEdit::SelText() const {
@@ -65,11 +111,13 @@ void TCustomEdit::SetSelText(const std::string& text) {
   sel_start_ = caret;
   sel_length_ = 0;
   clamp_selection();
+  selection_changed();
 }
 
 void TCustomEdit::SelectAll() {
   sel_start_ = 0;
   sel_length_ = static_cast<int>(GetText().size());
+  selection_changed();
 }
 
 void TCustomEdit::CopyToClipboard() {
@@ -107,6 +155,8 @@ void TMemo::SetText(const std::string& text) {
   if (text == GetText()) return;
   Lines.SetText(text);
 }
+
+void TMemo::take_native_text(const std::string& text) { Lines.SetText(text); }
 
 void TMemo::GetTextProperties(std::vector<TTextProperty>& properties) {
   TCustomEdit::GetTextProperties(properties);

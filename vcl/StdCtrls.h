@@ -4,6 +4,10 @@
 
 #include "vcl/Controls.h"
 
+// A caption painted on its parent. "&" marks the access key, which moves the focus to
+// FocusControl. With AutoSize the label takes the size of its caption in its font when it
+// is loaded and whenever the caption changes: without WordWrap its width and height (a
+// right-aligned label keeps its right edge), with WordWrap its height at its width.
 class TLabel : public TGraphicControl {
   VCL_CLASS(TLabel, TGraphicControl)
  public:
@@ -12,6 +16,12 @@ class TLabel : public TGraphicControl {
   bool AutoSize = true;
   bool WordWrap = false;
   bool Transparent = false;
+  TWinControl* FocusControl = nullptr;
+
+  void SetText(const std::string& text) override;
+  void Loaded() override;
+  // Applies AutoSize.
+  void AdjustBounds();
 
  protected:
   const char* TextPropertyName() const override { return "Caption"; }
@@ -51,14 +61,23 @@ class TCustomEdit : public TWinControl {
 
   bool TakesFocusOnClick() const override { return true; }
 
+  // ---- What a backend reports: the native editor's text changed (the user typed, pasted
+  // or deleted), with the caret or selection where the editor has it; OnChange follows.
+  void notify_text_changed(const std::string& text, int sel_start, int sel_length);
+  // The native editor moved its caret or selection.
+  void notify_selection(int sel_start, int sel_length);
+
  protected:
   const char* TextPropertyName() const override { return "Text"; }
   void DoEnter() override;
   // Raises OnChange.
   virtual void Change();
+  // Takes a text the native editor shows, without writing it back.
+  virtual void take_native_text(const std::string& text);
 
  private:
   void clamp_selection();
+  void selection_changed();
   int sel_start_ = 0;
   int sel_length_ = 0;
 };
@@ -83,6 +102,7 @@ class TMemo : public TCustomEdit {
 
  protected:
   const char* TextPropertyName() const override { return nullptr; }
+  void take_native_text(const std::string& text) override;
 };
 
 class TButton : public TWinControl {

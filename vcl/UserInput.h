@@ -100,7 +100,8 @@ class TestSession {
 std::vector<std::string> test_backends();
 std::unique_ptr<TestSession> make_test_session(std::string_view backend);
 
-// The headless backend's input.
+// The headless backend's input, and a session of it.
 std::unique_ptr<UserInput> make_headless_input();
+std::unique_ptr<TestSession> make_headless_session();
 
 }  // namespace vcl

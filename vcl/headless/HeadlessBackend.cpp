@@ -1,6 +1,6 @@
 #include "vcl/headless/HeadlessBackend.h"
 
-#include <tuple>
+#include <algorithm>
 
 #include "vcl/ComCtrls.h"
 #include "vcl/Dialogs.h"
@@ -45,25 +45,10 @@ bool inside(const TControl& control, int x, int y) {
 HeadlessBackend* headless() { return dynamic_cast<HeadlessBackend*>(detail::installed_backend()); }
 
 void HeadlessBackend::advance_ms(std::uint64_t ms) {
-  const std::uint64_t end = now_ + ms;
-  for (;;) {
-    auto best = timers_.end();
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-      if (it->second.due > end) continue;
-      if (best == timers_.end() ||
-          std::tie(it->second.due, it->second.order) < std::tie(best->second.due, best->second.order)) {
-        best = it;
-      }
-    }
-    if (best == timers_.end()) break;
-    TTimer* timer = best->first;
-    now_ = best->second.due;
-    best->second.due += timer->Interval();
-    timer->notify_timer();
+  clock_.advance(ms, [this](TTimer& timer) {
+    timer.notify_timer();
     after_input();
-  }
-  // A handler may itself have let time pass (a slow cycle): the clock never goes back.
-  if (now_ < end) now_ = end;
+  });
   after_input();
 }
 
@@ -136,13 +121,7 @@ void HeadlessBackend::run_modal(TCustomForm& form) {
   if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
 }
 
-void HeadlessBackend::timer_changed(TTimer& timer) {
-  if (timer.Running()) {
-    timers_[&timer] = {now_ + timer.Interval(), timer_order_++};
-  } else {
-    timers_.erase(&timer);
-  }
-}
+void HeadlessBackend::timer_changed(TTimer& timer) { clock_.timer_changed(timer); }
 
 void HeadlessBackend::popup_menu(TPopupMenu& menu, TPoint screen) {
   popup_ = &menu;
@@ -181,6 +160,10 @@ int HeadlessBackend::system_metric(int index) {
     case sm_cxframe:
     case sm_cyframe:
       return 4;
+    case sm_cxscreen:
+      return screen_width;
+    case sm_cyscreen:
+      return screen_height;
     default:
       return 0;
   }
@@ -191,6 +174,41 @@ TPoint HeadlessBackend::text_extent(const TFont& font, std::string_view text) {
   const int height = (size * 4 + 1) / 3 + 2;  // 13 for 8 points
   const int char_width = (size * 3 + 2) / 4;  // 6 for 8 points
   return {char_width * static_cast<int>(text.size()), height};
+}
+
+TPoint HeadlessBackend::caption_extent(const TFont& font, std::string_view caption, int wrap_width) {
+  // "&" marks the access key; "&&" shows one.
+  std::string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '&') {
+      shown += caption[i];
+    } else if (i + 1 < caption.size()) {
+      shown += caption[++i];
+    }
+  }
+  const TPoint one = text_extent(font, shown);
+  if (wrap_width <= 0 || one.X <= wrap_width || shown.empty()) return one;
+  // Words fill lines of the wrap width; a word longer than a line takes a line of its own.
+  const int char_width = std::max(one.X / static_cast<int>(shown.size()), 1);
+  const int per_line = std::max(wrap_width / char_width, 1);
+  int lines = 1, used = 0;
+  std::size_t i = 0;
+  while (i < shown.size()) {
+    std::size_t j = shown.find(' ', i);
+    if (j == std::string::npos) j = shown.size();
+    const int word = static_cast<int>(j - i);
+    if (used > 0 && used + 1 + word > per_line) {
+      ++lines;
+      used = 0;
+    }
+    used += (used > 0 ? 1 : 0) + word;
+    i = j + 1;
+  }
+  return {wrap_width, one.Y * lines};
+}
+
+TRect HeadlessBackend::page_rect(TPageControl& pages) {
+  return {4, 24, std::max(pages.Width() - 4, 4), std::max(pages.Height() - 4, 24)};
 }
 
 TTreeNode* HeadlessBackend::tree_node_at(TTreeView& tree, int x, int y) {

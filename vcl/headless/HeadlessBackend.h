@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vcl/Backend.h"
+#include "vcl/TimerSchedule.h"
 
 namespace vcl {
 
@@ -22,13 +23,16 @@ class HeadlessBackend : public Backend {
   static constexpr int tree_row_height = 16;
   static constexpr int list_row_height = 16;
   static constexpr int list_header_height = 17;
+  // The screen forms are centred on.
+  static constexpr int screen_width = 1024;
+  static constexpr int screen_height = 768;
 
   using MessageBoxResponder = std::function<int(const platform::MessageBoxRequest&)>;
   using ModalScript = std::function<void(TCustomForm&)>;
   using OpenDialogResponder = std::function<std::optional<std::string>(TOpenDialog&)>;
 
   // ---- the virtual clock
-  std::uint64_t now_ms() const { return now_; }
+  std::uint64_t now_ms() const { return clock_.now_ms(); }
   // Lets time pass: every timer that falls due fires at its time, in time order, and the
   // posted messages are delivered after each tick and at the end.
   void advance_ms(std::uint64_t ms);
@@ -86,6 +90,8 @@ class HeadlessBackend : public Backend {
   void beep() override;
   int system_metric(int index) override;
   TPoint text_extent(const TFont& font, std::string_view text) override;
+  TPoint caption_extent(const TFont& font, std::string_view caption, int wrap_width) override;
+  TRect page_rect(TPageControl& pages) override;
   TTreeNode* tree_node_at(TTreeView& tree, int x, int y) override;
   TRect tree_node_rect(TTreeView& tree, TTreeNode& node, bool text_only) override;
   TListItem* list_item_at(TListView& list, int x, int y) override;
@@ -102,15 +108,9 @@ class HeadlessBackend : public Backend {
     TCustomForm* form;
     bool closed;
   };
-  struct Running {
-    std::uint64_t due;
-    std::uint64_t order;
-  };
   void check_modal_close();
 
-  std::uint64_t now_ = 0;
-  std::uint64_t timer_order_ = 0;
-  std::map<TTimer*, Running> timers_;
+  TimerSchedule clock_;
   std::deque<Posted> queue_;
   WindowHandle next_window_ = 0x10000;
   std::vector<platform::MessageBoxRequest> boxes_;

@@ -25,16 +25,6 @@ HeadlessBackend& hb() {
   return *backend;
 }
 
-// The focusable controls of a form in tab order (child order, depth first).
-void tab_order(TWinControl& root, std::vector<TWinControl*>& out) {
-  for (int i = 0; i < root.ControlCount(); ++i) {
-    auto* w = dynamic_cast<TWinControl*>(root.Controls(i));
-    if (!w || !w->Visible()) continue;
-    if (w->TabStop && w->CanFocus()) out.push_back(w);
-    tab_order(*w, out);
-  }
-}
-
 TUpDown* up_down_of(TWinControl& control) {
   TCustomForm* form = GetParentForm(&control);
   if (!form) return nullptr;
@@ -377,14 +367,11 @@ class HeadlessInput : public UserInput {
       if (form->notify_dialog_key(key)) return;
     }
     if (key == vkTab && form) {
-      std::vector<TWinControl*> order;
-      tab_order(*form, order);
-      if (order.empty()) return;
-      auto it = std::find(order.begin(), order.end(), &control);
-      std::ptrdiff_t i = it == order.end() ? -1 : it - order.begin();
-      const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
-      i = (shift & ssShift) ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n;
-      order[static_cast<std::size_t>(i)]->SetFocus();
+      form->notify_tab_key((shift & ssShift) != 0);
+      return;
+    }
+    if ((shift & ssAlt) && form && ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))) {
+      form->notify_access_key(static_cast<char>(key));
       return;
     }
     // Keys that produce a character.
@@ -499,11 +486,6 @@ class HeadlessSession : public TestSession {
 
 std::unique_ptr<UserInput> make_headless_input() { return std::make_unique<HeadlessInput>(); }
 
-std::vector<std::string> test_backends() { return {"headless"}; }
-
-std::unique_ptr<TestSession> make_test_session(std::string_view backend) {
-  if (backend == "headless") return std::make_unique<HeadlessSession>();
-  throw EInvalidOperation("no such backend: " + std::string(backend));
-}
+std::unique_ptr<TestSession> make_headless_session() { return std::make_unique<HeadlessSession>(); }
 
 }  // namespace vcl
