@@ -102,6 +102,11 @@ class Backend {
   // ---- edits: the portable side moved the caret or the selection.
   virtual void edit_selection_changed(TCustomEdit& edit) {}
 
+  // The screen point of a control's client origin as its native window has it (a border
+  // lies around the client area); false when the backend keeps no windows, and the layer
+  // counts it from the bounds.
+  virtual bool client_origin(const TControl& control, TPoint& origin) { return false; }
+
   // The area a page control leaves to its pages, in its client coordinates.
   virtual TRect page_rect(TPageControl& pages) = 0;
 

@@ -138,6 +138,10 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 }
 
 TPoint TControl::ClientToScreen(TPoint point) const {
+  TPoint origin;
+  if (vcl::Backend* b = vcl::detail::installed_backend(); b && b->client_origin(*this, origin)) {
+    return {point.X + origin.X, point.Y + origin.Y};
+  }
   const TControl* c = this;
   while (c->parent_) {
     point.X += c->left_;

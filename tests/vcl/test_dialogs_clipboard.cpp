@@ -14,7 +14,10 @@
 namespace {
 
 TEST_P(Controls, MessageBoxesAreOwnedAsAskedAndAnsweredByThePerson) {
-  platform::set_application_window(0x777);
+  // The host's window: a window of the layer's own stands in for it.
+  auto* host = new TForm(Application);
+  const WindowHandle host_window = host->Handle();
+  platform::set_application_window(host_window);
   answer = platform::id_cancel;
   EXPECT_EQ(Application->MessageBox("text", "caption", platform::mb_okcancel | platform::mb_iconerror),
             platform::id_cancel);
@@ -25,7 +28,9 @@ TEST_P(Controls, MessageBoxesAreOwnedAsAskedAndAnsweredByThePerson) {
   platform::set_application_window(0);
   const std::vector<platform::MessageBoxRequest> boxes = input().message_boxes();
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].owner, 0x777u);
+  EXPECT_EQ(boxes[0].owner, host_window);
+  EXPECT_EQ(boxes[0].text, "text");
+  EXPECT_EQ(boxes[0].caption, "caption");
   EXPECT_EQ(boxes[0].flags, platform::mb_okcancel | platform::mb_iconerror);
   EXPECT_EQ(boxes[1].owner, 0u);
   EXPECT_EQ(boxes[2].owner, edit->Parent()->Handle());
@@ -40,12 +45,12 @@ TEST_P(Controls, ClipboardAndTheFileOpenDialog) {
   EXPECT_FALSE(dialog->Execute());
   EXPECT_EQ(dialog->FileName, "ErrorProtokollProdaveS7.txt");
   input().set_open_dialog_responder([](TOpenDialog& d) -> std::optional<std::string> {
-    return d.FileName == "ErrorProtokollProdaveS7.txt" ? std::optional<std::string>("/tmp/log.txt") : std::nullopt;
+    return d.FileName == "ErrorProtokollProdaveS7.txt" ? std::optional<std::string>("C:\\log.txt") : std::nullopt;
   });
   EXPECT_TRUE(dialog->Execute());
-  EXPECT_EQ(dialog->FileName, "/tmp/log.txt");
+  EXPECT_EQ(dialog->FileName, "C:\\log.txt");
   EXPECT_FALSE(dialog->Execute());
-  EXPECT_EQ(dialog->FileName, "/tmp/log.txt");
+  EXPECT_EQ(dialog->FileName, "C:\\log.txt");
 }
 
 }  // namespace

@@ -40,12 +40,14 @@ TEST_P(Controls, DraggingAsksTheTargetAndDropsOnlyWhatItAccepts) {
     list->Items.Add()->SetCaption(tree->Selected()->Text());
   };
   form->Show();
-  const int row = tree->Items.GetFirstNode()->DisplayRect(false).Height();
+  // On the nodes' texts, where a press catches a node.
+  const TPoint kind3 = tree->Items.Item(1)->DisplayRect(true).Center();
+  const TPoint kind1 = tree->Items.Item(2)->DisplayRect(true).Center();
 
   // A drag starts on the node under the pointer, which becomes the selected one.
-  EXPECT_FALSE(input().drag(*tree, {5, 2 * row + 2}, *list, {10, 40}, {{10, 30}}));
+  EXPECT_FALSE(input().drag(*tree, kind1, *list, {10, 40}, {{10, 30}}));
   EXPECT_EQ(tree->Selected()->Text(), "kind 1");
-  EXPECT_TRUE(input().drag(*tree, {5, row + 2}, *list, {10, 40}));
+  EXPECT_TRUE(input().drag(*tree, kind3, *list, {10, 40}));
   EXPECT_EQ(log.over, (std::vector<std::string>{"kind 1 enter", "kind 1 move", "kind 1 leave", "kind 3 enter"}));
   EXPECT_EQ(log.drops, (std::vector<std::string>{"kind 3"}));
   EXPECT_EQ(captions(*list), (std::vector<std::string>{"kind 3"}));
@@ -54,9 +56,9 @@ TEST_P(Controls, DraggingAsksTheTargetAndDropsOnlyWhatItAccepts) {
   // handler accepts nothing.
   auto* plain = add<TListView>();
   tree->DragMode = dmManual;
-  EXPECT_FALSE(input().drag(*tree, {5, row + 2}, *list, {10, 40}));
+  EXPECT_FALSE(input().drag(*tree, kind3, *list, {10, 40}));
   tree->DragMode = dmAutomatic;
-  EXPECT_FALSE(input().drag(*tree, {5, row + 2}, *plain, {10, 40}));
+  EXPECT_FALSE(input().drag(*tree, kind3, *plain, {10, 40}));
   EXPECT_EQ(log.drops.size(), 1u);
 }
 

@@ -109,8 +109,10 @@ TEST_P(Controls, TreeNodeAtAPointFollowsTheShownRows) {
   tree->LoadFromText("SPS\n\tE\n\t\t0\n\tA\nOther\n");
   TTreeNode* sps = tree->Items.GetFirstNode();
   TTreeNode* other = sps->GetNextSibling();
-  const int row = sps->DisplayRect(false).Height();
+  // The distance between rows (a native row's rectangle may leave a line between them).
+  const int row = other->DisplayRect(false).Top - sps->DisplayRect(false).Top;
   ASSERT_GT(row, 0);
+  EXPECT_GE(sps->DisplayRect(false).Height(), row - 1);
   EXPECT_EQ(tree->GetNodeAt(5, 1), sps);
   EXPECT_EQ(tree->GetNodeAt(5, row + 1), other);  // collapsed: the children have no rows
   EXPECT_EQ(tree->GetNodeAt(5, 2 * row + 1), nullptr);

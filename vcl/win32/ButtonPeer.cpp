@@ -16,6 +16,8 @@ class ButtonPeer : public Peer {
   bool win32_on_command(WORD code, LRESULT& result) override {
     if (code != BN_CLICKED || writing()) return false;
     TWinControl* c = control_;
+    // A click whose focus change a handler refused (it kept the focus elsewhere) is lost.
+    if (c->TakesFocusOnClick() && GetFocus() != hwnd_) return true;
     if (auto* box = dynamic_cast<TCheckBox*>(c)) {
       box->SetChecked(!box->Checked());
     } else if (auto* radio = dynamic_cast<TRadioButton*>(c)) {

@@ -20,6 +20,10 @@ class ListViewPeer : public Peer {
         if (writing() || !(nm.uChanged & LVIF_STATE)) return false;
         TListItem* item = known(nm.lParam);
         if (!item) return false;
+        // An item that only loses the focus (to the item the user chose) is not asked: the
+        // change of the chosen item is.
+        const UINT changed = nm.uOldState ^ nm.uNewState;
+        if ((changed & (LVIS_SELECTED | LVIS_FOCUSED)) == LVIS_FOCUSED && !(nm.uNewState & LVIS_FOCUSED)) return false;
         const bool allowed = l.notify_item_changing(*item, (nm.uNewState & LVIS_SELECTED) != 0,
                                                     (nm.uNewState & LVIS_FOCUSED) != 0);
         result = allowed ? FALSE : TRUE;

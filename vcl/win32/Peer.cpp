@@ -302,7 +302,7 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SETFOCUS: {
       const LRESULT result = call_native(msg, wparam, lparam);
-      if (control_ == c) {
+      if (control_ == c && !any_writing()) {
         TCustomForm* form = GetParentForm(c);
         if (form && form->Visible()) form->SetFocusedControl(c);
       }

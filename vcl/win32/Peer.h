@@ -66,8 +66,14 @@ class Peer {
   // own writes and are not reported.
   class Writing {
    public:
-    explicit Writing(Peer& peer) : peer_(peer) { ++peer_.writing_; }
-    ~Writing() { --peer_.writing_; }
+    explicit Writing(Peer& peer) : peer_(peer) {
+      ++peer_.writing_;
+      ++any_writing_;
+    }
+    ~Writing() {
+      --peer_.writing_;
+      --any_writing_;
+    }
     Writing(const Writing&) = delete;
     Writing& operator=(const Writing&) = delete;
 
@@ -75,6 +81,9 @@ class Peer {
     Peer& peer_;
   };
   bool writing() const { return writing_ > 0; }
+  // Whether any peer is writing: a focus change that a write causes (a window with the
+  // focus hidden) is the system's doing, not the user's.
+  static bool any_writing() { return any_writing_ > 0; }
 
  protected:
   virtual const char* win32_class() const = 0;
@@ -121,6 +130,7 @@ class Peer {
   friend class Win32Backend;
   static LRESULT CALLBACK subclass_proc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam);
   bool swallow_char_ = false;
+  static inline int any_writing_ = 0;
   ATOM name_atom_ = 0;
 };
 

@@ -413,8 +413,13 @@ LRESULT Win32Backend::utility_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (!component_alive(form) || !person_) return 0;
       const bool ran = person_->run_modal_script(*form);
       if (ran) pump();
-      // A script that ends with the form open, or no script at all, cancels it.
-      if (component_alive(form) && form->ModalResult() == mrNone && !closing(form)) form->SetModalResult(mrCancel);
+      // A script that ends with the form open, or no script at all, ends it with mrCancel.
+      if (component_alive(form) && !closing(form)) {
+        if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
+        for (Modal& m : modal_) {
+          if (m.form == form) m.closed = true;
+        }
+      }
       return 0;
     }
     case wm_answer_box: {
@@ -714,6 +719,16 @@ TRect Win32Backend::tree_node_rect(TTreeView& tree, TTreeNode& node, bool text_o
 TListItem* Win32Backend::list_item_at(TListView& list, int x, int y) { return ensure_peer(list).item_at(x, y); }
 TRect Win32Backend::list_item_rect(TListView& list, TListItem& item) { return ensure_peer(list).item_rect(item); }
 TRect Win32Backend::page_rect(TPageControl& pages) { return ensure_peer(pages).page_rect(); }
+
+bool Win32Backend::client_origin(const TControl& control, TPoint& origin) {
+  const bool windowed = dynamic_cast<const TWinControl*>(&control) != nullptr;
+  Peer* peer = peer_of(windowed ? &control : control.Parent());
+  if (!peer || !peer->hwnd()) return false;
+  POINT p = windowed ? POINT{0, 0} : POINT{control.Left(), control.Top()};
+  ClientToScreen(peer->hwnd(), &p);
+  origin = {p.x, p.y};
+  return true;
+}
 
 namespace {
 template <class F>

@@ -92,6 +92,7 @@ class Win32Backend : public Backend {
   void list_sorted(TListView& list) override;
   void edit_selection_changed(TCustomEdit& edit) override;
   TRect page_rect(TPageControl& pages) override;
+  bool client_origin(const TControl& control, TPoint& origin) override;
 
   // ---- for the peers
   HINSTANCE instance() const { return instance_; }
@@ -120,6 +121,7 @@ class Win32Backend : public Backend {
   void drag_ended(bool cancelled);
   // Whether the last drag that ended dropped its source.
   bool last_drag_dropped() const { return last_dropped_; }
+  void forget_last_drag() { last_dropped_ = false; }
 
   // ---- for the tests
   void set_person(Person* person) { person_ = person; }

@@ -174,6 +174,7 @@ class Win32Input : public UserInput, public Person {
     if (!accepts(source)) return false;
     HWND window = window_of(source);
     const POINT start = in_window(source, from);
+    b_.forget_last_drag();
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at(start));
     // Past the drag threshold, inside the source, then over the points of the target.
     POINT moved = {start.x + GetSystemMetrics(SM_CXDRAG) + 2, start.y + GetSystemMetrics(SM_CYDRAG) + 2};
