@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "s7sim/s7sim.h"
 #include "tests/common/test_local_appdata.h"
+#include "tests/support/message_box_answers.h"
 
 namespace {
 
@@ -362,6 +363,7 @@ TEST_F(SimulationE2E, NoPlcMeansNoRun) {
   sim_.reset();  // nothing listens there any more
   open_card({"SPS", "\tM", "\t\t0"}, unused);
   assign(5, {{"SPS; M; 0", 1}}, {});
+  MessageBoxAnswers answers;  // the failed connection test is reported at once
   EXPECT_EQ(driver().DR_CanSim(card_, 5), 0);
   Pins in(0), out(1);
   out.set(0, 99);

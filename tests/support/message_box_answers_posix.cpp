@@ -1,0 +1,4 @@
+#include "tests/support/message_box_answers.h"
+
+MessageBoxAnswers::MessageBoxAnswers() = default;
+MessageBoxAnswers::~MessageBoxAnswers() = default;
