@@ -13,7 +13,7 @@ packages=(
   gettext
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool fonts-wine
   xz-utils dpkg-dev
   clang libclang-rt-dev llvm
   locales
