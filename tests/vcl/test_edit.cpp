@@ -48,4 +48,28 @@ TEST_P(Controls, EditsTakeTypedTextAtTheCaret) {
   EXPECT_EQ(edit->Text(), "1x5");
 }
 
+
+// What the user types lands at the caret, and the caret stays after it.
+TEST_P(Controls, TypingInTheMiddleKeepsTheCaretAfterTheNewText) {
+  auto* edit = add<TEdit>();
+  edit->SetText("1234");
+  std::vector<std::string> seen;
+  edit->OnChange = [&](TObject*) { seen.push_back(edit->Text()); };
+  form->Show();
+  ASSERT_TRUE(input().focus(*edit));
+  EXPECT_EQ(edit->SelLength(), 4);  // the Tab key's focus selects the text
+  input().press_key(*edit, vkHome);
+  input().press_key(*edit, vkRight);
+  input().press_key(*edit, vkRight);
+  input().type(*edit, "xy");
+  EXPECT_EQ(edit->Text(), "12xy34");
+  EXPECT_EQ(edit->SelStart(), 4);
+  EXPECT_EQ(seen, (std::vector<std::string>{"12x34", "12xy34"}));
+  // The portable side moves the selection: the next key replaces it.
+  edit->SetSelStart(0);
+  edit->SetSelLength(2);
+  input().type(*edit, "9");
+  EXPECT_EQ(edit->Text(), "9xy34");
+}
+
 }  // namespace

@@ -96,4 +96,75 @@ TEST_P(Controls, FreeingAContainerTakesTheFocusWithIt) {
   EXPECT_TRUE(input().focus(*other));
 }
 
+
+// Tab and Shift+Tab go round the controls that can take the focus, in child order through
+// the containers; hidden, disabled and TabStop-less controls are passed by.
+TEST_P(Controls, TabAndShiftTabFollowTheTabOrder) {
+  auto* a = add<TEdit>();
+  auto* panel = add<TPanel>();
+  auto* b = add<TEdit>(panel);
+  auto* hidden = add<TEdit>(panel);
+  hidden->Hide();
+  auto* disabled = add<TButton>();
+  disabled->SetEnabled(false);
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  auto* c = add<TButton>();
+  auto* no_stop = add<TEdit>();
+  no_stop->TabStop = false;
+  form->Show();
+  ASSERT_TRUE(a->Focused());
+  const std::vector<TWinControl*> order = form->TabOrder();
+  EXPECT_EQ(order, (std::vector<TWinControl*>{a, b, c}));
+  input().press_key(*a, vkTab);
+  EXPECT_TRUE(b->Focused());
+  input().press_key(*b, vkTab);
+  EXPECT_TRUE(c->Focused());
+  input().press_key(*c, vkTab);
+  EXPECT_TRUE(a->Focused());
+  input().press_key(*a, vkTab, ssShift);
+  EXPECT_TRUE(c->Focused());
+  // A key handler that consumes Tab keeps the focus.
+  c->OnKeyDown = [](TObject*, Word& key, TShiftState) {
+    if (key == vkTab) key = 0;
+  };
+  input().press_key(*c, vkTab);
+  EXPECT_TRUE(c->Focused());
+}
+
+// Access keys: Alt with the letter after "&" in a caption.
+TEST_P(Controls, AccessKeysActAsTheirCaptionsSay) {
+  auto* edit = add<TEdit>();
+  auto* search = add<TButton>();
+  search->SetCaption("&search");
+  int searches = 0;
+  search->OnClick = [&](TObject*) { ++searches; };
+  auto* fixed = add<TRadioButton>();
+  fixed->SetCaption("Set to &fixed value:");
+  auto* box = add<TCheckBox>();
+  box->SetCaption("&log errors");
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetCaption("&Data type:");
+  auto* target = add<TEdit>();
+  label->FocusControl = target;
+  auto* plain = add<TButton>();
+  plain->SetCaption("A && B");
+  form->Show();
+  ASSERT_TRUE(edit->Focused());
+
+  input().press_key(*edit, 'S', ssAlt);
+  EXPECT_EQ(searches, 1);
+  input().press_key(*edit, 'F', ssAlt);
+  EXPECT_TRUE(fixed->Checked());
+  EXPECT_TRUE(fixed->Focused());
+  input().press_key(*fixed, 'L', ssAlt);
+  EXPECT_TRUE(box->Checked());
+  input().press_key(*box, 'D', ssAlt);
+  EXPECT_TRUE(target->Focused());
+  // "&&" is a plain "&": no access key.
+  EXPECT_FALSE(form->notify_access_key('B'));
+  EXPECT_FALSE(form->notify_access_key(' '));
+}
+
 }  // namespace

@@ -159,4 +159,80 @@ TEST_P(Controls, TheCloseBoxEndsAModalFormWithCancel) {
   EXPECT_EQ(form->ShowModal(), mrOk);
 }
 
+
+// A centred form is placed on the screen before OnShow runs.
+TEST_P(Controls, ACentredFormIsPlacedBeforeItsOnShow) {
+  form->SetBorderStyle(bsDialog);
+  form->SetClientWidth(513);
+  form->SetClientHeight(429);
+  form->Position = poScreenCenter;
+  TRect at_show;
+  form->OnShow = [&](TObject*) { at_show = form->BoundsRect(); };
+  input().push_modal_script([](TCustomForm& f) { f.SetModalResult(mrOk); });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  const int sx = vcl::system_metric(vcl::sm_cxscreen), sy = vcl::system_metric(vcl::sm_cyscreen);
+  EXPECT_EQ(at_show.Left, (sx - form->Width()) / 2);
+  EXPECT_EQ(at_show.Top, (sy - form->Height()) / 2);
+  EXPECT_EQ(at_show.Width(), form->Width());
+}
+
+// A lent group box's controls take the user's input on the other form.
+TEST_P(Controls, TheControlsOfALentGroupBoxTakeInput) {
+  auto* pane = new TForm(Application);  // never shown
+  auto* box = new TGroupBox(pane);
+  box->SetParent(pane);
+  box->SetBounds(0, 0, 300, 100);
+  auto* last = new TRadioButton(pane);
+  last->SetParent(box);
+  last->SetBounds(10, 20, 150, 17);
+  auto* fix = new TRadioButton(pane);
+  fix->SetParent(box);
+  fix->SetBounds(10, 44, 150, 17);
+  last->SetChecked(true);
+  int clicks = 0;
+  fix->OnClick = [&](TObject*) { ++clicks; };
+  auto* host = add<TPanel>();
+  host->SetBounds(0, 0, 350, 125);
+  form->Show();
+  box->SetParent(host);
+  EXPECT_TRUE(input().click(*fix));
+  EXPECT_TRUE(fix->Checked());
+  EXPECT_FALSE(last->Checked());
+  EXPECT_EQ(clicks, 1);
+  box->SetParent(pane);
+  EXPECT_FALSE(input().click(*last));
+}
+
+// Labels take the size of their caption in their font.
+TEST_P(Controls, LabelsTakeTheSizeOfTheirCaption) {
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetBounds(47, 18, 120, 13);
+  label->Alignment = taRightJustify;
+  label->SetCaption("Connection to PLC:");
+  const int width = form->Canvas().TextWidth("Connection to PLC:");
+  EXPECT_EQ(label->Width(), width);
+  EXPECT_EQ(label->Left() + label->Width(), 47 + 120);  // the right edge stays
+  EXPECT_EQ(label->Height(), form->Canvas().TextHeight("Connection to PLC:"));
+  auto* access = new TLabel(form);
+  access->SetParent(form);
+  access->SetCaption("&Data type:");
+  EXPECT_EQ(access->Width(), form->Canvas().TextWidth("Data type:"));
+  // Word-wrapped: the width stays, the height holds the lines.
+  auto* wrapped = new TLabel(form);
+  wrapped->SetParent(form);
+  wrapped->WordWrap = true;
+  wrapped->SetBounds(266, 12, 114, 13);
+  wrapped->SetCaption("Add or rather delete addresses that are mapped to channels by clicking the right mouse button.");
+  EXPECT_EQ(wrapped->Width(), 114);
+  EXPECT_GE(wrapped->Height(), 3 * form->Canvas().TextHeight("Ag"));
+  // Without AutoSize the bounds are kept.
+  auto* fixed = new TLabel(form);
+  fixed->SetParent(form);
+  fixed->AutoSize = false;
+  fixed->SetBounds(0, 0, 10, 10);
+  fixed->SetCaption("a longer caption");
+  EXPECT_EQ(fixed->BoundsRect(), (TRect{0, 0, 10, 10}));
+}
+
 }  // namespace

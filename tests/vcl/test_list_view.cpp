@@ -63,4 +63,22 @@ TEST_P(Controls, ListCustomSortByDataWithAComparisonThatIsNeverZero) {
   EXPECT_EQ(captions(*list), (std::vector<std::string>{"a", "b", "c", "d", "z"}));
 }
 
+
+// A state change the list's OnChanging refuses is not made when the user clicks either.
+TEST_P(Controls, AListKeepsTheItemWhenTheChangeIsRefused) {
+  auto* list = add<TListView>();
+  list->ViewStyle = vsReport;
+  list->ShowColumnHeaders = false;
+  for (const char* c : {"A", "B"}) list->Items.Add()->SetCaption(c);
+  bool allow = true;
+  list->OnChanging = [&](TObject*, TListItem*, TItemChange, bool& allow_change) { allow_change = allow; };
+  form->Show();
+  input().click_at(*list, list->Items.Item(0)->DisplayRect().Center());
+  ASSERT_EQ(list->Selected(), list->Items.Item(0));
+  allow = false;
+  input().click_at(*list, list->Items.Item(1)->DisplayRect().Center());
+  EXPECT_EQ(list->Selected(), list->Items.Item(0));
+  EXPECT_FALSE(list->Items.Item(1)->Selected());
+}
+
 }  // namespace

@@ -92,4 +92,23 @@ TEST_P(Controls, TimersFireInTimeOrderAndOnlyWithAHandler) {
   EXPECT_FALSE(silent->Running());
 }
 
+
+// A timer keeps firing while a message box is open (the box's own loop delivers it).
+TEST_P(Controls, TimersFireWhileAMessageBoxIsOpen) {
+  auto* timer = new TTimer(form);
+  timer->SetInterval(1000);
+  int ticks = 0;
+  timer->SetOnTimer([&](TObject*) { ++ticks; });
+  int ticks_in_box = -1;
+  input().set_message_box_responder([&](const platform::MessageBoxRequest& box) {
+    EXPECT_EQ(box.text, "First you must stop the process");
+    input().wait_ms(2000);
+    ticks_in_box = ticks;
+    return platform::id_ok;
+  });
+  form->Show();
+  EXPECT_EQ(Application->MessageBox("First you must stop the process", "Info"), platform::id_ok);
+  EXPECT_EQ(ticks_in_box, 2);
+}
+
 }  // namespace

@@ -201,4 +201,29 @@ TEST_P(Controls, RightClickOnATreeOpensItsMenuWhenItOpensByItself) {
   EXPECT_FALSE(input().choose_menu_item(*item));
 }
 
+
+// A selection the tree's OnChanging refuses is not made, whoever asks.
+TEST_P(Controls, TreeSelectionChangesAskTheTreeFirst) {
+  auto* tree = add<TTreeView>();
+  tree->LoadFromText("SPS\nOther\nThird\n");
+  TTreeNode* sps = tree->Items.Item(0);
+  TTreeNode* other = tree->Items.Item(1);
+  bool allow = true;
+  std::vector<std::string> changed;
+  tree->OnChanging = [&](TObject*, TTreeNode*, bool& allow_change) { allow_change = allow; };
+  tree->OnChange = [&](TObject*, TTreeNode* node) { changed.push_back(node ? node->Text() : "-"); };
+  form->Show();
+  EXPECT_TRUE(input().click_at(*tree, sps->DisplayRect(true).Center()));
+  EXPECT_EQ(tree->Selected(), sps);
+  allow = false;
+  input().click_at(*tree, other->DisplayRect(true).Center());
+  EXPECT_EQ(tree->Selected(), sps);
+  input().press_key(*tree, vkDown);
+  EXPECT_EQ(tree->Selected(), sps);
+  allow = true;
+  input().press_key(*tree, vkDown);
+  EXPECT_EQ(tree->Selected(), other);
+  EXPECT_EQ(changed, (std::vector<std::string>{"SPS", "Other"}));
+}
+
 }  // namespace
