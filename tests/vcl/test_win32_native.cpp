@@ -10,6 +10,8 @@
 #include <string>
 
 #include "vcl/ComCtrls.h"
+#include "vcl/Grids.h"
+#include "vcl/ImgList.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
@@ -109,6 +111,231 @@ TEST_F(Native, ADialogShowsItsControls) {
   EXPECT_EQ(class_of(hwnd(tree)), WC_TREEVIEWA);
   EXPECT_EQ(SendMessageA(hwnd(tree), TVM_GETCOUNT, 0, 0), 4);
   screenshot(*form, "dialog");
+}
+
+
+// The name of a window's component, as a program outside the layer reads it.
+std::string name_of(HWND w) {
+  auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(w, "ZkName")));
+  char name[256] = {};
+  if (atom) GlobalGetAtomNameA(atom, name, sizeof name);
+  return name;
+}
+
+struct Search {
+  const char* name;
+  HWND found;
+};
+
+BOOL CALLBACK find_named(HWND w, LPARAM lparam) {
+  auto* search = reinterpret_cast<Search*>(lparam);
+  if (name_of(w) == search->name) {
+    search->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A control of a shown form, found with user32 alone: the form by its class and caption,
+// the control by the name in its window property.
+HWND find_control(const char* caption, const char* name) {
+  HWND form = FindWindowA("ZkForm", caption);
+  if (!form) return nullptr;
+  Search search{name, nullptr};
+  EnumChildWindows(form, find_named, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(Native, ControlsAreFoundByCaptionAndNameAndDrivenByTheirMessages) {
+  form->SetCaption("Configuration of the PLC driver");
+  form->SetBounds(100, 100, 300, 200);
+  auto* edit = new TEdit(form);
+  edit->Name = "PortEdit";
+  edit->SetParent(form);
+  edit->SetBounds(10, 10, 100, 21);
+  std::string changed;
+  edit->OnChange = [&](TObject*) { changed = edit->Text(); };
+  form->Show();
+  HWND port = find_control("Configuration of the PLC driver", "PortEdit");
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port, hwnd(edit));
+  // Keys posted to the window reach the layer as typed text.
+  SetFocus(port);
+  PostMessageA(port, WM_CHAR, '7', 1);
+  input().process_messages();
+  EXPECT_EQ(edit->Text(), "7");
+  EXPECT_EQ(changed, "7");
+}
+
+// Writes of the portable side never come back as the user's: one native change each.
+TEST_F(Native, TreeNodesAreNativeItemsChangedOneByOne) {
+  auto* tree = new TTreeView(form);
+  tree->SetParent(form);
+  tree->SetBounds(0, 0, 200, 200);
+  auto* images = new TImageList(form);
+  images->Add("prohibition", std::vector<std::uint32_t>(256, 0xFFFF0000u));
+  images->Add("check", std::vector<std::uint32_t>(256, 0xFF00FF00u));
+  tree->SetImages(images);
+  tree->LoadFromText("SPS\n\tE\n\t\t0\n\tDB\n");
+  tree->FullExpand();
+  int changes = 0;
+  form->Show();
+  tree->OnChange = [&](TObject*, TTreeNode*) { ++changes; };
+  HWND t = hwnd(tree);
+  auto first = [&] { return reinterpret_cast<HTREEITEM>(SendMessageA(t, TVM_GETNEXTITEM, TVGN_ROOT, 0)); };
+  const HTREEITEM root = first();
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessageA(t, TVM_GETIMAGELIST, TVSIL_NORMAL, 0))), 0);
+
+  TTreeNode* area = tree->Items.Item(1);
+  tree->Items.AddChild(area, "1");
+  area->GetFirstChild()->SetImageIndex(1);
+  EXPECT_EQ(SendMessageA(t, TVM_GETCOUNT, 0, 0), 5);
+  EXPECT_EQ(first(), root);  // the view was not rebuilt
+  TVITEMA item{};
+  item.mask = TVIF_HANDLE | TVIF_IMAGE;
+  item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(t, TVM_GETNEXTITEM, TVGN_CHILD,
+                                                         SendMessageA(t, TVM_GETNEXTITEM, TVGN_CHILD,
+                                                                      reinterpret_cast<LPARAM>(root))));
+  SendMessageA(t, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.iImage, 1);
+  // A selection written by the layer is shown, and is not reported as the user's.
+  tree->SetSelected(area);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(SendMessageA(t, TVM_GETNEXTITEM, TVGN_CARET, 0), SendMessageA(t, TVM_GETNEXTITEM, TVGN_CHILD,
+                                                                          reinterpret_cast<LPARAM>(root)));
+  area->Delete();
+  EXPECT_EQ(SendMessageA(t, TVM_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(tree->Selected(), nullptr);
+  EXPECT_EQ(SendMessageA(t, TVM_GETNEXTITEM, TVGN_CARET, 0), 0);
+}
+
+// The node editor is the native one; the layer's final text is what the item shows.
+TEST_F(Native, InPlaceEditingRunsInTheNativeEditor) {
+  auto* tree = new TTreeView(form);
+  tree->SetParent(form);
+  tree->SetBounds(0, 0, 200, 200);
+  tree->LoadFromText("SPS\n\tE\n\t\t7\n");
+  tree->FullExpand();
+  int asked = 0;
+  tree->OnEditing = [&](TObject*, TTreeNode*, bool& allow) { ++asked; };
+  tree->OnEdited = [](TObject*, TTreeNode*, std::string& s) { s += "<-- ungültig"; };
+  form->Show();
+  TTreeNode* node = tree->Items.Item(2);
+  tree->SetSelected(node);
+  ASSERT_TRUE(node->EditText());
+  HWND editor = reinterpret_cast<HWND>(SendMessageA(hwnd(tree), TVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(asked, 1);  // asked once, though the native control opened its editor
+  EXPECT_EQ(text_of(editor), "7");
+  input().type(*tree, "w4");
+  input().press_key(*tree, vkReturn);
+  EXPECT_EQ(SendMessageA(hwnd(tree), TVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_EQ(node->Text(), "w4<-- ungültig");
+  char text[64] = {};
+  TVITEMA item{};
+  item.mask = TVIF_HANDLE | TVIF_TEXT;
+  item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_CARET, 0));
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(hwnd(tree), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(std::string(text), "w4<-- ungültig");
+}
+
+// A modal form disables its owner (the host's window) and gives it the focus back.
+TEST_F(Native, AModalFormDisablesItsOwnerAndGivesItTheFocusBack) {
+  auto* host = new TForm(Application);
+  host->SetBounds(0, 0, 200, 100);
+  platform::set_application_window(host->Handle());
+  host->Show();
+  auto* dialog = new TForm(Application);
+  dialog->SetBounds(0, 0, 300, 200);
+  dialog->BorderIcons = 0;
+  dialog->SetBorderStyle(bsDialog);
+  bool owner_enabled = true;
+  HWND owner = nullptr;
+  LONG style = 0;
+  dialog->OnShow = [&](TObject*) { owner = GetWindow(hwnd(dialog), GW_OWNER); };
+  input().push_modal_script([&](TCustomForm& f) {
+    owner_enabled = IsWindowEnabled(hwnd(host)) != 0;
+    style = GetWindowLongA(hwnd(dialog), GWL_STYLE);
+    f.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  platform::set_application_window(0);
+  EXPECT_EQ(owner, hwnd(host));
+  EXPECT_FALSE(owner_enabled);
+  EXPECT_TRUE(IsWindowEnabled(hwnd(host)));
+  EXPECT_EQ(GetActiveWindow(), hwnd(host));
+  EXPECT_FALSE(style & WS_SYSMENU);  // no title-bar buttons
+  EXPECT_FALSE(IsWindowVisible(hwnd(dialog)));
+}
+
+// A drag shows the no-drop cursor where it is refused, and Escape cancels it.
+TEST_F(Native, DragCursorsAndEscape) {
+  form->SetBounds(0, 0, 500, 300);
+  auto* tree = new TTreeView(form);
+  tree->SetParent(form);
+  tree->SetBounds(0, 0, 200, 200);
+  tree->DragMode = dmAutomatic;
+  tree->LoadFromText("A\nB\n");
+  auto* list = new TListView(form);
+  list->SetParent(form);
+  list->SetBounds(250, 0, 200, 200);
+  list->ViewStyle = vsReport;
+  int drops = 0;
+  list->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = false; };
+  list->OnDragDrop = [&](TObject*, TObject*, int, int) { ++drops; };
+  form->Show();
+  HWND t = hwnd(tree);
+  const TPoint a = tree->Items.Item(0)->DisplayRect(true).Center();
+  PostMessageA(t, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.X, a.Y));
+  PostMessageA(t, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(a.X + 20, a.Y + 20));
+  POINT over{10, 10};
+  ClientToScreen(hwnd(list), &over);
+  ScreenToClient(t, &over);
+  PostMessageA(t, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+  input().process_messages();
+  ASSERT_EQ(GetCapture(), t);
+  EXPECT_EQ(tree->Selected(), tree->Items.Item(0));  // the dragged node is selected first
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_NO));
+  list->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
+  PostMessageA(t, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x + 1, over.y));
+  PostMessageA(t, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageA(t, WM_LBUTTONUP, 0, MAKELPARAM(over.x + 1, over.y));
+  input().process_messages();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(drops, 0);
+}
+
+// Grids: the cells are painted by the project's own window class; the cell editor is a
+// native edit shown in the current cell.
+TEST_F(Native, AGridShowsItsCellEditorInTheCurrentCell) {
+  auto* grid = new TStringGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(4, 56, 243, 245);
+  grid->SetColCount(3);
+  grid->SetFixedCols(2);
+  grid->SetFixedRows(0);
+  grid->SetRowCount(2);
+  grid->DefaultColWidth = 80;
+  grid->Options |= goEditing | goAlwaysShowEditor;
+  grid->SetCells(0, 0, "SPS; A; 0:");
+  form->Show();
+  EXPECT_EQ(class_of(hwnd(grid)), "ZkStringGrid");
+  HWND editor = GetWindow(hwnd(grid), GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(class_of(editor), "Edit");
+  EXPECT_TRUE(IsWindowVisible(editor));
+  RECT r;
+  GetWindowRect(editor, &r);
+  POINT p{r.left, r.top};
+  ScreenToClient(hwnd(grid), &p);
+  const TRect cell = grid->CellRect(2, 0);
+  EXPECT_GE(p.x, cell.Left);
+  EXPECT_LT(p.x, cell.Right);
+  EXPECT_TRUE(input().edit_cell(*grid, 2, 1, "1.5"));
+  EXPECT_EQ(text_of(GetWindow(hwnd(grid), GW_CHILD)), "1.5");
 }
 
 }  // namespace
