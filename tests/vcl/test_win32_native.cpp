@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "vcl/ComCtrls.h"
 #include "vcl/Grids.h"
@@ -336,6 +337,98 @@ TEST_F(Native, AGridShowsItsCellEditorInTheCurrentCell) {
   EXPECT_LT(p.x, cell.Right);
   EXPECT_TRUE(input().edit_cell(*grid, 2, 1, "1.5"));
   EXPECT_EQ(text_of(GetWindow(hwnd(grid), GW_CHILD)), "1.5");
+}
+
+
+// Forms of the kinds the dialogs build, kept as screenshots: a test dialog without
+// title-bar buttons (grid with its editor, report list without headers) and a block dialog
+// (lists beside a tree, a panel with a lent group box of radio buttons).
+TEST_F(Native, RepresentativeFormsAsScreenshots) {
+  form->SetBorderStyle(bsDialog);
+  form->BorderIcons = 0;
+  form->SetCaption("Test dialog");
+  form->SetClientWidth(559);
+  form->SetClientHeight(309);
+  form->Position = poScreenCenter;
+  auto* outputs = new TLabel(form);
+  outputs->SetParent(form);
+  outputs->SetBounds(4, 40, 100, 13);
+  outputs->SetCaption("Outputs of the hardware:");
+  auto* grid = new TStringGrid(form);
+  grid->SetParent(form);
+  grid->SetBounds(4, 56, 243, 245);
+  grid->SetColCount(3);
+  grid->SetFixedCols(2);
+  grid->SetFixedRows(0);
+  grid->DefaultColWidth = 80;
+  grid->DefaultRowHeight = form->Canvas().TextHeight("\xC4g") + 4;
+  grid->Options |= goEditing | goAlwaysShowEditor;
+  grid->SetRowCount(2);
+  grid->SetCells(0, 0, "SPS; A; 0:");
+  grid->SetCells(1, 0, "42");
+  grid->SetCells(0, 1, "SPS; M; 2:");
+  auto* list = new TListView(form);
+  list->SetParent(form);
+  list->SetBounds(250, 56, 225, 245);
+  list->ViewStyle = vsReport;
+  list->ShowColumnHeaders = false;
+  list->Columns.Add()->Width = 221;
+  list->Items.Add()->SetCaption("SPS; E; 0 : 0x0000002A = 42.0000");
+  for (auto [caption, top] : {std::pair{"OK", 54}, {"Start", 150}, {"Stop", 178}}) {
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetBounds(480, top, 75, 23);
+    button->SetCaption(caption);
+  }
+  form->Show();
+  input().process_messages();
+  screenshot(*form, "test_dialog");
+
+  auto* block = new TForm(Application);
+  block->SetBorderStyle(bsDialog);
+  block->SetCaption("Input/Output configuration of the block");
+  block->SetClientWidth(563);
+  block->SetClientHeight(434);
+  auto* left = new TListView(block);
+  left->SetParent(block);
+  left->SetBounds(4, 24, 140, 270);
+  left->ViewStyle = vsReport;
+  left->Columns.Add()->Caption = "Channel";
+  left->Columns.Items(0)->Width = 135;
+  left->Items.Add()->SetCaption("SPS; A; 0");
+  auto* tree = new TTreeView(block);
+  tree->SetParent(block);
+  tree->SetBounds(148, 24, 184, 270);
+  TTreeNode* group = tree->Items.Add(nullptr, "Inputs, Outputs, Flags(Maker), DB's");
+  tree->Items.AddChild(group, "SPS; E; 2");
+  tree->Items.AddChild(group, "SPS; E; 10");
+  group->Expand(false);
+  auto* panel = new TPanel(block);
+  panel->SetParent(block);
+  panel->SetBounds(0, 300, 563, 134);
+  panel->SetCaption("Select input or output channel!");
+  auto* box = new TGroupBox(block);
+  box->SetParent(panel);
+  box->SetBounds(2, 2, 419, 107);
+  box->SetCaption("DX channel properties [SPS; E; 2]");
+  auto* last = new TRadioButton(block);
+  last->SetParent(box);
+  last->SetBounds(10, 20, 150, 17);
+  last->SetCaption("&Keep the last value");
+  last->SetChecked(true);
+  auto* fixed = new TRadioButton(block);
+  fixed->SetParent(box);
+  fixed->SetBounds(10, 44, 150, 17);
+  fixed->SetCaption("Set to &fixed value:");
+  auto* maroon = new TLabel(block);
+  maroon->SetParent(box);
+  maroon->SetBounds(200, 20, 200, 40);
+  maroon->WordWrap = true;
+  maroon->Font.Color = clMaroon;
+  maroon->SetCaption("Channels that are used by a hardware block are not allowed to be modified.");
+  block->Show();
+  input().process_messages();
+  screenshot(*block, "block_dialog");
 }
 
 }  // namespace
