@@ -31,8 +31,8 @@ struct TFont;
 namespace vcl {
 
 // Indices of GetSystemMetrics (the values of the Win32 SM_ codes).
-inline constexpr int sm_cxscreen = 0, sm_cyscreen = 1, sm_cycaption = 4, sm_cxdlgframe = 7, sm_cydlgframe = 8, sm_cxframe = 32, sm_cyframe = 33,
-                     sm_cysmcaption = 51;
+inline constexpr int sm_cxscreen = 0, sm_cyscreen = 1, sm_cycaption = 4, sm_cxdlgframe = 7, sm_cydlgframe = 8,
+                     sm_cxframe = 32, sm_cyframe = 33, sm_cysmcaption = 51;
 
 class Backend {
  public:

@@ -172,6 +172,21 @@ void TUpDown::SetAssociate(TWinControl* control) {
   control->SetWidth(std::max(control->Width() - w, 0));
 }
 
+TUpDown* TUpDown::AttachedTo(const TWinControl& control) {
+  TCustomForm* form = GetParentForm(&control);
+  if (!form) return nullptr;
+  std::vector<TWinControl*> stack{form};
+  while (!stack.empty()) {
+    TWinControl* w = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < w->ControlCount(); ++i) {
+      if (auto* ud = dynamic_cast<TUpDown*>(w->Controls(i)); ud && ud->Associate() == &control) return ud;
+      if (auto* child = dynamic_cast<TWinControl*>(w->Controls(i))) stack.push_back(child);
+    }
+  }
+  return nullptr;
+}
+
 void TUpDown::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
   if (operation == opRemove && component == associate_) associate_ = nullptr;

@@ -97,6 +97,8 @@ class TUpDown : public TWinControl {
   explicit TUpDown(TComponent* AOwner);
 
   TWinControl* Associate() const { return associate_; }
+  // The up-down control on control's form that is attached to control, or nullptr.
+  static TUpDown* AttachedTo(const TWinControl& control);
   // Attaches the control to an edit: it takes its place at the edit's right edge, and the
   // edit becomes narrower by its width.
   void SetAssociate(TWinControl* control);

@@ -48,7 +48,6 @@ TEST_P(Controls, EditsTakeTypedTextAtTheCaret) {
   EXPECT_EQ(edit->Text(), "1x5");
 }
 
-
 // What the user types lands at the caret, and the caret stays after it.
 TEST_P(Controls, TypingInTheMiddleKeepsTheCaretAfterTheNewText) {
   auto* edit = add<TEdit>();

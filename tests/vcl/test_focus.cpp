@@ -96,7 +96,6 @@ TEST_P(Controls, FreeingAContainerTakesTheFocusWithIt) {
   EXPECT_TRUE(input().focus(*other));
 }
 
-
 // Tab and Shift+Tab go round the controls that can take the focus, in child order through
 // the containers; hidden, disabled and TabStop-less controls are passed by.
 TEST_P(Controls, TabAndShiftTabFollowTheTabOrder) {

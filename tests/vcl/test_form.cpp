@@ -159,7 +159,6 @@ TEST_P(Controls, TheCloseBoxEndsAModalFormWithCancel) {
   EXPECT_EQ(form->ShowModal(), mrOk);
 }
 
-
 // A centred form is placed on the screen before OnShow runs.
 TEST_P(Controls, ACentredFormIsPlacedBeforeItsOnShow) {
   form->SetBorderStyle(bsDialog);

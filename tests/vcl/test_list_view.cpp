@@ -63,7 +63,6 @@ TEST_P(Controls, ListCustomSortByDataWithAComparisonThatIsNeverZero) {
   EXPECT_EQ(captions(*list), (std::vector<std::string>{"a", "b", "c", "d", "z"}));
 }
 
-
 // A state change the list's OnChanging refuses is not made when the user clicks either.
 TEST_P(Controls, AListKeepsTheItemWhenTheChangeIsRefused) {
   auto* list = add<TListView>();

@@ -92,7 +92,6 @@ TEST_P(Controls, TimersFireInTimeOrderAndOnlyWithAHandler) {
   EXPECT_FALSE(silent->Running());
 }
 
-
 // A timer keeps firing while a message box is open (the box's own loop delivers it).
 TEST_P(Controls, TimersFireWhileAMessageBoxIsOpen) {
   auto* timer = new TTimer(form);

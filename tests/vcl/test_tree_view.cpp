@@ -201,7 +201,6 @@ TEST_P(Controls, RightClickOnATreeOpensItsMenuWhenItOpensByItself) {
   EXPECT_FALSE(input().choose_menu_item(*item));
 }
 
-
 // A selection the tree's OnChanging refuses is not made, whoever asks.
 TEST_P(Controls, TreeSelectionChangesAskTheTreeFirst) {
   auto* tree = add<TTreeView>();

@@ -40,6 +40,17 @@ void screenshot(TCustomForm& form, const std::string& name) {
   EXPECT_TRUE(vcl::win32::save_screenshot(form.Handle(), std::string(ZK_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
+// A control owned by owner on parent, at bounds, with a caption.
+template <class T>
+T* place(TComponent* owner, TWinControl* parent, int left, int top, int width, int height,
+         const std::string& caption = "") {
+  auto* c = new T(owner);
+  c->SetParent(parent);
+  c->SetBounds(left, top, width, height);
+  if (!caption.empty()) c->SetCaption(caption);
+  return c;
+}
+
 class Native : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,27 +72,15 @@ TEST_F(Native, ADialogShowsItsControls) {
   form->SetClientWidth(400);
   form->SetClientHeight(300);
   form->SetCaption("Configuration of the PLC driver");
-  auto* ok = new TButton(form);
-  ok->SetParent(form);
-  ok->SetBounds(310, 10, 75, 23);
-  ok->SetCaption("OK");
-  auto* label = new TLabel(form);
-  label->SetParent(form);
-  label->SetBounds(10, 14, 100, 13);
-  label->SetCaption("Connection to PLC:");
+  auto* ok = place<TButton>(form, form, 310, 10, 75, 23, "OK");
+  place<TLabel>(form, form, 10, 14, 100, 13, "Connection to PLC:");
   auto* edit = new TEdit(form);
   edit->Name = "PortEdit";
   edit->SetParent(form);
   edit->SetBounds(120, 10, 100, 21);
   edit->SetText("102");
-  auto* box = new TGroupBox(form);
-  box->SetParent(form);
-  box->SetBounds(10, 60, 200, 100);
-  box->SetCaption("Simulation protocol");
-  auto* check = new TCheckBox(form);
-  check->SetParent(box);
-  check->SetBounds(10, 20, 129, 17);
-  check->SetCaption("log errors in:");
+  auto* box = place<TGroupBox>(form, form, 10, 60, 200, 100, "Simulation protocol");
+  auto* check = place<TCheckBox>(form, box, 10, 20, 129, 17, "log errors in:");
   check->SetChecked(true);
   auto* tree = new TTreeView(form);
   tree->Name = "TreeView1";
@@ -113,7 +112,6 @@ TEST_F(Native, ADialogShowsItsControls) {
   EXPECT_EQ(SendMessageA(hwnd(tree), TVM_GETCOUNT, 0, 0), 4);
   screenshot(*form, "dialog");
 }
-
 
 // The name of a window's component, as a program outside the layer reads it.
 std::string name_of(HWND w) {
@@ -170,9 +168,7 @@ TEST_F(Native, ControlsAreFoundByCaptionAndNameAndDrivenByTheirMessages) {
 
 // Writes of the portable side never come back as the user's: one native change each.
 TEST_F(Native, TreeNodesAreNativeItemsChangedOneByOne) {
-  auto* tree = new TTreeView(form);
-  tree->SetParent(form);
-  tree->SetBounds(0, 0, 200, 200);
+  auto* tree = place<TTreeView>(form, form, 0, 0, 200, 200);
   auto* images = new TImageList(form);
   images->Add("prohibition", std::vector<std::uint32_t>(256, 0xFFFF0000u));
   images->Add("check", std::vector<std::uint32_t>(256, 0xFF00FF00u));
@@ -186,7 +182,8 @@ TEST_F(Native, TreeNodesAreNativeItemsChangedOneByOne) {
   auto first = [&] { return reinterpret_cast<HTREEITEM>(SendMessageA(t, TVM_GETNEXTITEM, TVGN_ROOT, 0)); };
   const HTREEITEM root = first();
   ASSERT_NE(root, nullptr);
-  EXPECT_NE(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessageA(t, TVM_GETIMAGELIST, TVSIL_NORMAL, 0))), 0);
+  EXPECT_NE(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessageA(t, TVM_GETIMAGELIST, TVSIL_NORMAL, 0))),
+            0);
 
   TTreeNode* area = tree->Items.Item(1);
   tree->Items.AddChild(area, "1");
@@ -195,16 +192,15 @@ TEST_F(Native, TreeNodesAreNativeItemsChangedOneByOne) {
   EXPECT_EQ(first(), root);  // the view was not rebuilt
   TVITEMA item{};
   item.mask = TVIF_HANDLE | TVIF_IMAGE;
-  item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(t, TVM_GETNEXTITEM, TVGN_CHILD,
-                                                         SendMessageA(t, TVM_GETNEXTITEM, TVGN_CHILD,
-                                                                      reinterpret_cast<LPARAM>(root))));
+  item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(
+      t, TVM_GETNEXTITEM, TVGN_CHILD, SendMessageA(t, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root))));
   SendMessageA(t, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
   EXPECT_EQ(item.iImage, 1);
   // A selection written by the layer is shown, and is not reported as the user's.
   tree->SetSelected(area);
   EXPECT_EQ(changes, 1);
-  EXPECT_EQ(SendMessageA(t, TVM_GETNEXTITEM, TVGN_CARET, 0), SendMessageA(t, TVM_GETNEXTITEM, TVGN_CHILD,
-                                                                          reinterpret_cast<LPARAM>(root)));
+  EXPECT_EQ(SendMessageA(t, TVM_GETNEXTITEM, TVGN_CARET, 0),
+            SendMessageA(t, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
   area->Delete();
   EXPECT_EQ(SendMessageA(t, TVM_GETCOUNT, 0, 0), 2);
   EXPECT_EQ(tree->Selected(), nullptr);
@@ -213,9 +209,7 @@ TEST_F(Native, TreeNodesAreNativeItemsChangedOneByOne) {
 
 // The node editor is the native one; the layer's final text is what the item shows.
 TEST_F(Native, InPlaceEditingRunsInTheNativeEditor) {
-  auto* tree = new TTreeView(form);
-  tree->SetParent(form);
-  tree->SetBounds(0, 0, 200, 200);
+  auto* tree = place<TTreeView>(form, form, 0, 0, 200, 200);
   tree->LoadFromText("SPS\n\tE\n\t\t7\n");
   tree->FullExpand();
   int asked = 0;
@@ -275,14 +269,10 @@ TEST_F(Native, AModalFormDisablesItsOwnerAndGivesItTheFocusBack) {
 // A drag shows the no-drop cursor where it is refused, and Escape cancels it.
 TEST_F(Native, DragCursorsAndEscape) {
   form->SetBounds(0, 0, 500, 300);
-  auto* tree = new TTreeView(form);
-  tree->SetParent(form);
-  tree->SetBounds(0, 0, 200, 200);
+  auto* tree = place<TTreeView>(form, form, 0, 0, 200, 200);
   tree->DragMode = dmAutomatic;
   tree->LoadFromText("A\nB\n");
-  auto* list = new TListView(form);
-  list->SetParent(form);
-  list->SetBounds(250, 0, 200, 200);
+  auto* list = place<TListView>(form, form, 250, 0, 200, 200);
   list->ViewStyle = vsReport;
   int drops = 0;
   list->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = false; };
@@ -312,9 +302,7 @@ TEST_F(Native, DragCursorsAndEscape) {
 // Grids: the cells are painted by the project's own window class; the cell editor is a
 // native edit shown in the current cell.
 TEST_F(Native, AGridShowsItsCellEditorInTheCurrentCell) {
-  auto* grid = new TStringGrid(form);
-  grid->SetParent(form);
-  grid->SetBounds(4, 56, 243, 245);
+  auto* grid = place<TStringGrid>(form, form, 4, 56, 243, 245);
   grid->SetColCount(3);
   grid->SetFixedCols(2);
   grid->SetFixedRows(0);
@@ -339,7 +327,6 @@ TEST_F(Native, AGridShowsItsCellEditorInTheCurrentCell) {
   EXPECT_EQ(text_of(GetWindow(hwnd(grid), GW_CHILD)), "1.5");
 }
 
-
 // Forms of the kinds the dialogs build, kept as screenshots: a test dialog without
 // title-bar buttons (grid with its editor, report list without headers) and a block dialog
 // (lists beside a tree, a panel with a lent group box of radio buttons).
@@ -350,13 +337,8 @@ TEST_F(Native, RepresentativeFormsAsScreenshots) {
   form->SetClientWidth(559);
   form->SetClientHeight(309);
   form->Position = poScreenCenter;
-  auto* outputs = new TLabel(form);
-  outputs->SetParent(form);
-  outputs->SetBounds(4, 40, 100, 13);
-  outputs->SetCaption("Outputs of the hardware:");
-  auto* grid = new TStringGrid(form);
-  grid->SetParent(form);
-  grid->SetBounds(4, 56, 243, 245);
+  place<TLabel>(form, form, 4, 40, 100, 13, "Outputs of the hardware:");
+  auto* grid = place<TStringGrid>(form, form, 4, 56, 243, 245);
   grid->SetColCount(3);
   grid->SetFixedCols(2);
   grid->SetFixedRows(0);
@@ -367,9 +349,7 @@ TEST_F(Native, RepresentativeFormsAsScreenshots) {
   grid->SetCells(0, 0, "SPS; A; 0:");
   grid->SetCells(1, 0, "42");
   grid->SetCells(0, 1, "SPS; M; 2:");
-  auto* list = new TListView(form);
-  list->SetParent(form);
-  list->SetBounds(250, 56, 225, 245);
+  auto* list = place<TListView>(form, form, 250, 56, 225, 245);
   list->ViewStyle = vsReport;
   list->ShowColumnHeaders = false;
   list->Columns.Add()->Width = 221;
@@ -389,40 +369,22 @@ TEST_F(Native, RepresentativeFormsAsScreenshots) {
   block->SetCaption("Input/Output configuration of the block");
   block->SetClientWidth(563);
   block->SetClientHeight(434);
-  auto* left = new TListView(block);
-  left->SetParent(block);
-  left->SetBounds(4, 24, 140, 270);
+  auto* left = place<TListView>(block, block, 4, 24, 140, 270);
   left->ViewStyle = vsReport;
   left->Columns.Add()->Caption = "Channel";
   left->Columns.Items(0)->Width = 135;
   left->Items.Add()->SetCaption("SPS; A; 0");
-  auto* tree = new TTreeView(block);
-  tree->SetParent(block);
-  tree->SetBounds(148, 24, 184, 270);
+  auto* tree = place<TTreeView>(block, block, 148, 24, 184, 270);
   TTreeNode* group = tree->Items.Add(nullptr, "Inputs, Outputs, Flags(Maker), DB's");
   tree->Items.AddChild(group, "SPS; E; 2");
   tree->Items.AddChild(group, "SPS; E; 10");
   group->Expand(false);
-  auto* panel = new TPanel(block);
-  panel->SetParent(block);
-  panel->SetBounds(0, 300, 563, 134);
-  panel->SetCaption("Select input or output channel!");
-  auto* box = new TGroupBox(block);
-  box->SetParent(panel);
-  box->SetBounds(2, 2, 419, 107);
-  box->SetCaption("DX channel properties [SPS; E; 2]");
-  auto* last = new TRadioButton(block);
-  last->SetParent(box);
-  last->SetBounds(10, 20, 150, 17);
-  last->SetCaption("&Keep the last value");
+  auto* panel = place<TPanel>(block, block, 0, 300, 563, 134, "Select input or output channel!");
+  auto* box = place<TGroupBox>(block, panel, 2, 2, 419, 107, "DX channel properties [SPS; E; 2]");
+  auto* last = place<TRadioButton>(block, box, 10, 20, 150, 17, "&Keep the last value");
   last->SetChecked(true);
-  auto* fixed = new TRadioButton(block);
-  fixed->SetParent(box);
-  fixed->SetBounds(10, 44, 150, 17);
-  fixed->SetCaption("Set to &fixed value:");
-  auto* maroon = new TLabel(block);
-  maroon->SetParent(box);
-  maroon->SetBounds(200, 20, 200, 40);
+  place<TRadioButton>(block, box, 10, 44, 150, 17, "Set to &fixed value:");
+  auto* maroon = place<TLabel>(block, box, 200, 20, 200, 40);
   maroon->WordWrap = true;
   maroon->Font.Color = clMaroon;
   maroon->SetCaption("Channels that are used by a hardware block are not allowed to be modified.");

@@ -57,28 +57,13 @@ TPopupMenu* HeadlessBackend::open_popup() const { return component_alive(popup_)
 bool HeadlessBackend::accepts_input(const TControl& control) const {
   if (!component_alive(&control) || !control.Showing() || !control.EnabledInParents()) return false;
   const TCustomForm* form = GetParentForm(&control);
-  if (!form) return false;
-  for (const Modal& m : modal_) {
-    if (m.form == form && m.closed) return false;
-  }
-  return modal_.empty() || modal_.back().form == form;
+  if (!form || modal_.closing(form)) return false;
+  return modal_.empty() || modal_.top() == form;
 }
 
 void HeadlessBackend::after_input() {
   process_messages();
-  check_modal_close();
-}
-
-void HeadlessBackend::check_modal_close() {
-  if (modal_.empty()) return;
-  Modal& top = modal_.back();
-  if (top.closed || !component_alive(top.form) || top.form->ModalResult() == mrNone) return;
-  TCustomForm* form = top.form;
-  const bool closes = form->CloseModal();
-  // CloseModal may have run a nested modal loop; find the entry again.
-  for (Modal& m : modal_) {
-    if (m.form == form) m.closed = m.closed || closes;
-  }
+  modal_.check_close();
 }
 
 WindowHandle HeadlessBackend::create_window(TWinControl&) {
@@ -105,10 +90,10 @@ void HeadlessBackend::process_messages() {
 }
 
 void HeadlessBackend::run_modal(TCustomForm& form) {
-  modal_.push_back({&form, false});
+  modal_.push(form);
   struct Pop {
-    std::vector<Modal>& modal;
-    ~Pop() { modal.pop_back(); }
+    ModalStack& modal;
+    ~Pop() { modal.pop(); }
   } pop{modal_};
   if (scripts_.empty()) {
     form.SetModalResult(mrCancel);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vcl/Backend.h"
+#include "vcl/ModalStack.h"
 #include "vcl/TimerSchedule.h"
 
 namespace vcl {
@@ -55,7 +56,7 @@ class HeadlessBackend : public Backend {
   void push_modal_script(ModalScript script) { scripts_.push_back(std::move(script)); }
   std::size_t pending_modal_scripts() const { return scripts_.size(); }
   // The innermost modal form running, or nullptr.
-  TCustomForm* modal_form() const { return modal_.empty() ? nullptr : modal_.back().form; }
+  TCustomForm* modal_form() const { return modal_.top(); }
 
   // ---- popup menus and the file dialog
   TPopupMenu* open_popup() const;
@@ -104,11 +105,6 @@ class HeadlessBackend : public Backend {
     std::uintptr_t wparam;
     std::intptr_t lparam;
   };
-  struct Modal {
-    TCustomForm* form;
-    bool closed;
-  };
-  void check_modal_close();
 
   TimerSchedule clock_;
   std::deque<Posted> queue_;
@@ -117,7 +113,7 @@ class HeadlessBackend : public Backend {
   MessageBoxResponder responder_;
   int beeps_ = 0;
   std::deque<ModalScript> scripts_;
-  std::vector<Modal> modal_;
+  ModalStack modal_;
   TPopupMenu* popup_ = nullptr;
   TPoint popup_point_;
   OpenDialogResponder open_responder_;

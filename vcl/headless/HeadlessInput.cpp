@@ -25,21 +25,6 @@ HeadlessBackend& hb() {
   return *backend;
 }
 
-TUpDown* up_down_of(TWinControl& control) {
-  TCustomForm* form = GetParentForm(&control);
-  if (!form) return nullptr;
-  std::vector<TWinControl*> stack{form};
-  while (!stack.empty()) {
-    TWinControl* w = stack.back();
-    stack.pop_back();
-    for (int i = 0; i < w->ControlCount(); ++i) {
-      if (auto* ud = dynamic_cast<TUpDown*>(w->Controls(i)); ud && ud->Associate() == &control) return ud;
-      if (auto* child = dynamic_cast<TWinControl*>(w->Controls(i))) stack.push_back(child);
-    }
-  }
-  return nullptr;
-}
-
 std::vector<TTreeNode*> visible_rows(TTreeView& tree) {
   std::vector<TTreeNode*> rows;
   for (TTreeNode* n = tree.Items.GetFirstNode(); n;) {
@@ -382,7 +367,8 @@ class HeadlessInput : public UserInput {
     }
     if (auto* edit = dynamic_cast<TCustomEdit*>(&control)) {
       if ((key == vkUp || key == vkDown) && !dynamic_cast<TMemo*>(edit)) {
-        if (TUpDown* ud = up_down_of(*edit); ud && ud->ArrowKeys) ud->notify_step(key == vkUp ? btNext : btPrev);
+        if (TUpDown* ud = TUpDown::AttachedTo(*edit); ud && ud->ArrowKeys)
+          ud->notify_step(key == vkUp ? btNext : btPrev);
         return;
       }
       const int caret = edit->SelStart(), size = static_cast<int>(edit->GetText().size());

@@ -33,7 +33,9 @@ class ComboBoxPeer : public Peer {
 
   DWORD win32_style() const override {
     return WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL |
-           (box().Style == csDropDownList ? CBS_DROPDOWNLIST : box().Style == csSimple ? CBS_SIMPLE : CBS_DROPDOWN);
+           (box().Style == csDropDownList ? CBS_DROPDOWNLIST
+            : box().Style == csSimple     ? CBS_SIMPLE
+                                          : CBS_DROPDOWN);
   }
 
   // The native height holds the dropped-down list as well.
@@ -55,7 +57,8 @@ class ComboBoxPeer : public Peer {
     const std::vector<std::string>& items = box().Items.Items();
     if (items != shown_items_) {
       SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0);
-      for (const std::string& item : items) SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+      for (const std::string& item : items)
+        SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
       shown_items_ = items;
       shown_index_ = -1;
     }

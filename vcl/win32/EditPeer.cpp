@@ -11,20 +11,6 @@ namespace vcl::win32 {
 namespace {
 
 // The up-down control attached to an edit, or nullptr.
-TUpDown* up_down_of(TWinControl& edit) {
-  TCustomForm* form = GetParentForm(&edit);
-  if (!form) return nullptr;
-  std::vector<TWinControl*> stack{form};
-  while (!stack.empty()) {
-    TWinControl* w = stack.back();
-    stack.pop_back();
-    for (int i = 0; i < w->ControlCount(); ++i) {
-      if (auto* ud = dynamic_cast<TUpDown*>(w->Controls(i)); ud && ud->Associate() == &edit) return ud;
-      if (auto* child = dynamic_cast<TWinControl*>(w->Controls(i))) stack.push_back(child);
-    }
-  }
-  return nullptr;
-}
 
 class EditPeer : public Peer {
  public:
@@ -78,7 +64,7 @@ class EditPeer : public Peer {
 
   bool win32_key(WPARAM key) override {
     if ((key != VK_UP && key != VK_DOWN) || memo()) return false;
-    TUpDown* ud = up_down_of(edit());
+    TUpDown* ud = TUpDown::AttachedTo(edit());
     if (!ud || !ud->ArrowKeys) return false;
     ud->notify_step(key == VK_UP ? btNext : btPrev);
     return true;

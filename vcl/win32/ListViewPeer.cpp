@@ -24,8 +24,8 @@ class ListViewPeer : public Peer {
         // change of the chosen item is.
         const UINT changed = nm.uOldState ^ nm.uNewState;
         if ((changed & (LVIS_SELECTED | LVIS_FOCUSED)) == LVIS_FOCUSED && !(nm.uNewState & LVIS_FOCUSED)) return false;
-        const bool allowed = l.notify_item_changing(*item, (nm.uNewState & LVIS_SELECTED) != 0,
-                                                    (nm.uNewState & LVIS_FOCUSED) != 0);
+        const bool allowed =
+            l.notify_item_changing(*item, (nm.uNewState & LVIS_SELECTED) != 0, (nm.uNewState & LVIS_FOCUSED) != 0);
         result = allowed ? FALSE : TRUE;
         return true;
       }
@@ -42,16 +42,10 @@ class ListViewPeer : public Peer {
       case NM_CLICK:
         l.Click();
         return true;
-      case NM_RCLICK: {
-        TWinControl* c = control_;
-        l.notify_mouse_up(mbRight, 0, right_down_.x, right_down_.y);
-        if (control_ != c) return true;
-        POINT screen = right_down_;
-        ClientToScreen(hwnd_, &screen);
-        l.notify_context_menu({screen.x, screen.y});
-        result = TRUE;
+      case NM_RCLICK:
+        right_button_released();
+        result = TRUE;  // the native control sends no menu request of its own
         return true;
-      }
       default:
         return false;
     }
@@ -103,7 +97,8 @@ class ListViewPeer : public Peer {
   TRect item_rect(TListItem& item) override {
     RECT r{};
     r.left = LVIR_BOUNDS;
-    if (!SendMessageA(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(item.Index()), reinterpret_cast<LPARAM>(&r))) return {};
+    if (!SendMessageA(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(item.Index()), reinterpret_cast<LPARAM>(&r)))
+      return {};
     return from_rect(r);
   }
 
@@ -152,11 +147,6 @@ class ListViewPeer : public Peer {
     }
   }
 
-  LRESULT win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) override {
-    if (msg == WM_RBUTTONDOWN) right_down_ = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-    return Peer::win32_wnd_proc(msg, wparam, lparam);
-  }
-
  private:
   TListView& list() const { return static_cast<TListView&>(*control_); }
   TListItem* known(LPARAM p) const {
@@ -187,7 +177,8 @@ class ListViewPeer : public Peer {
     for (int i = 0; i < list().Columns.Count(); ++i) {
       columns.emplace_back(list().Columns.Items(i)->Caption, list().Columns.Items(i)->Width);
     }
-    if (columns.empty() && list().ViewStyle == vsReport) columns.emplace_back("", std::max(list().ClientWidth() - 4, 0));
+    if (columns.empty() && list().ViewStyle == vsReport)
+      columns.emplace_back("", std::max(list().ClientWidth() - 4, 0));
     if (columns == shown_columns_) return;
     while (SendMessageA(hwnd_, LVM_DELETECOLUMN, 0, 0)) {
     }
@@ -203,7 +194,6 @@ class ListViewPeer : public Peer {
 
   std::vector<std::pair<std::string, int>> shown_columns_;
   TListItem* shown_drop_ = nullptr;
-  POINT right_down_{};
 };
 
 }  // namespace

@@ -75,8 +75,8 @@ void Peer::create(HWND parent) {
   const RECT r = win32_bounds();
   static int next_id = 100;
   shown_text_ = c.Caption();
-  hwnd_ = CreateWindowExA(win32_ex_style(), win32_class(), shown_text_.c_str(), style, r.left, r.top,
-                          r.right - r.left, r.bottom - r.top, parent,
+  hwnd_ = CreateWindowExA(win32_ex_style(), win32_class(), shown_text_.c_str(), style, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, parent,
                           top_level ? nullptr : reinterpret_cast<HMENU>(static_cast<INT_PTR>(next_id++)),
                           backend_.instance(), nullptr);
   if (!hwnd_) throw EInvalidOperation("the window of " + c.Name + " cannot be created");
@@ -126,8 +126,7 @@ void Peer::sync() {
   }
   const RECT r = win32_bounds();
   if (!EqualRect(&r, &shown_bounds_)) {
-    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     shown_bounds_ = r;
   }
   if (c.Enabled() != shown_enabled_) {
@@ -186,8 +185,8 @@ LRESULT CALLBACK Peer::subclass_proc(HWND window, UINT msg, WPARAM wparam, LPARA
     WNDPROC native = peer->native_proc_;
     RemovePropA(window, peer_property);
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native));
-    const LRESULT result = native ? CallWindowProcA(native, window, msg, wparam, lparam)
-                                  : DefWindowProcA(window, msg, wparam, lparam);
+    const LRESULT result =
+        native ? CallWindowProcA(native, window, msg, wparam, lparam) : DefWindowProcA(window, msg, wparam, lparam);
     if (peer->hwnd_ == window) {
       // Destroyed with its parent window: the control lives on without one.
       peer->hwnd_ = nullptr;
@@ -356,6 +355,7 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (backend_.dragging() && reinterpret_cast<HWND>(lparam) != hwnd_) backend_.drag_ended(true);
       break;
     case WM_RBUTTONDOWN:
+      right_down_ = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
       c->notify_mouse_down(mbRight, shift_state() | ssRight, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       if (control_ != c) return 0;
       break;
@@ -390,6 +390,17 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
   return call_native(msg, wparam, lparam);
 }
 
+void Peer::right_button_released(void (*select)(Peer& peer, POINT at)) {
+  TWinControl* c = control_;
+  c->notify_mouse_up(mbRight, 0, right_down_.x, right_down_.y);
+  if (control_ != c) return;
+  if (select) select(*this, right_down_);
+  if (control_ != c) return;
+  POINT screen = right_down_;
+  ClientToScreen(hwnd_, &screen);
+  c->notify_context_menu({screen.x, screen.y});
+}
+
 void Peer::paint_labels(HDC dc) {
   for (int i = 0; i < control_->ControlCount(); ++i) {
     auto* label = dynamic_cast<TLabel*>(control_->Controls(i));
@@ -410,8 +421,8 @@ void Peer::paint_labels(HDC dc) {
 
 std::unique_ptr<Peer> make_peer(Win32Backend& backend, TWinControl& control) {
   if (dynamic_cast<TCustomForm*>(&control)) return make_form_peer(backend, control);
-  if (dynamic_cast<TButton*>(&control) || dynamic_cast<TCheckBox*>(&control) ||
-      dynamic_cast<TRadioButton*>(&control) || dynamic_cast<TGroupBox*>(&control)) {
+  if (dynamic_cast<TButton*>(&control) || dynamic_cast<TCheckBox*>(&control) || dynamic_cast<TRadioButton*>(&control) ||
+      dynamic_cast<TGroupBox*>(&control)) {
     return make_button_peer(backend, control);
   }
   if (dynamic_cast<TCustomEdit*>(&control)) return make_edit_peer(backend, control);

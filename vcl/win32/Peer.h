@@ -111,6 +111,10 @@ class Peer {
   // The layer's key handling of a key message (key events, Tab, Enter, Escape, access
   // keys); true when it took the message, with its result.
   bool handle_keys(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
+  // The right button went up over a control whose native window kept the button's
+  // messages for itself (tree and list views report it as NM_RCLICK): the layer's mouse-up,
+  // select (when given), then the context menu where the button went down.
+  void right_button_released(void (*select)(Peer& peer, POINT at) = nullptr);
 
   Win32Backend& backend_;
   TWinControl* control_;
@@ -125,6 +129,7 @@ class Peer {
   HWND shown_parent_ = nullptr;
   HFONT shown_font_ = nullptr;
   bool left_down_ = false;
+  POINT right_down_{};
 
  private:
   friend class Win32Backend;

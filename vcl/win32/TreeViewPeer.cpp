@@ -110,24 +110,17 @@ class TreeViewPeer : public Peer {
       case NM_CLICK:
         t.Click();
         return true;
-      case NM_RCLICK: {
-        // The button went up: the layer's mouse-up, the selection of the node under the
-        // pointer, then the menu; the native control sends no menu request of its own.
-        TWinControl* c = control_;
-        t.notify_mouse_up(mbRight, 0, right_down_.x, right_down_.y);
-        if (control_ != c) return true;
-        if (t.RightClickSelect) {
-          if (TTreeNode* node = node_at(right_down_.x, right_down_.y)) {
-            SendMessageA(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items_[node]));
+      case NM_RCLICK:
+        // The button went up: the node under the pointer is selected before the menu.
+        right_button_released([](Peer& peer, POINT at) {
+          auto& self = static_cast<TreeViewPeer&>(peer);
+          if (!self.tree().RightClickSelect) return;
+          if (TTreeNode* node = self.node_at(at.x, at.y)) {
+            SendMessageA(self.hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(self.items_[node]));
           }
-        }
-        if (control_ != c) return true;
-        POINT screen = right_down_;
-        ClientToScreen(hwnd_, &screen);
-        t.notify_context_menu({screen.x, screen.y});
-        result = TRUE;
+        });
+        result = TRUE;  // the native control sends no menu request of its own
         return true;
-      }
       default:
         return false;
     }
@@ -149,8 +142,8 @@ class TreeViewPeer : public Peer {
     Writing guard(*this);
     SendMessageA(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
     // The native control may have selected another item in its place.
-    shown_selected_ = known(node_of_item(
-        reinterpret_cast<HTREEITEM>(SendMessageA(hwnd_, TVM_GETNEXTITEM, TVGN_CARET, 0))));
+    shown_selected_ =
+        known(node_of_item(reinterpret_cast<HTREEITEM>(SendMessageA(hwnd_, TVM_GETNEXTITEM, TVGN_CARET, 0))));
     sync_selection();
   }
 
@@ -251,11 +244,6 @@ class TreeViewPeer : public Peer {
     sync_selection();
   }
 
-  LRESULT win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) override {
-    if (msg == WM_RBUTTONDOWN) right_down_ = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-    return Peer::win32_wnd_proc(msg, wparam, lparam);
-  }
-
  private:
   TTreeView& tree() const { return static_cast<TTreeView&>(*control_); }
 
@@ -288,11 +276,12 @@ class TreeViewPeer : public Peer {
   void write_expanded(TTreeNode& node) {
     auto it = items_.find(&node);
     if (it == items_.end() || !node.HasChildren()) return;
-    const bool shown =
-        (SendMessageA(hwnd_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(it->second), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    const bool shown = (SendMessageA(hwnd_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(it->second), TVIS_EXPANDED) &
+                        TVIS_EXPANDED) != 0;
     if (shown != node.Expanded()) {
       Writing guard(*this);
-      SendMessageA(hwnd_, TVM_EXPAND, node.Expanded() ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(it->second));
+      SendMessageA(hwnd_, TVM_EXPAND, node.Expanded() ? TVE_EXPAND : TVE_COLLAPSE,
+                   reinterpret_cast<LPARAM>(it->second));
     }
   }
 
@@ -328,8 +317,9 @@ class TreeViewPeer : public Peer {
     const DWORD wanted = win32_style() & (TVS_EDITLABELS | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS);
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE));
     if ((style & (TVS_EDITLABELS | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS)) != wanted) {
-      SetWindowLongPtrA(hwnd_, GWL_STYLE,
-                        static_cast<LONG_PTR>((style & ~(TVS_EDITLABELS | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS)) | wanted));
+      SetWindowLongPtrA(
+          hwnd_, GWL_STYLE,
+          static_cast<LONG_PTR>((style & ~(TVS_EDITLABELS | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS)) | wanted));
     }
     if (SendMessageA(hwnd_, TVM_GETINDENT, 0, 0) != tree().Indent) {
       SendMessageA(hwnd_, TVM_SETINDENT, static_cast<WPARAM>(tree().Indent), 0);
@@ -360,7 +350,6 @@ class TreeViewPeer : public Peer {
   TTreeNode* shown_drop_ = nullptr;
   bool opening_ = false;
   bool closing_ = false;
-  POINT right_down_{};
 };
 
 }  // namespace

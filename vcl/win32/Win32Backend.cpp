@@ -155,10 +155,10 @@ Win32Backend::Win32Backend() : instance_(this_module()) {
   register_class(container_class, DefWindowProcA, CS_DBLCLKS, COLOR_BTNFACE);
   register_class(grid_class, DefWindowProcA, CS_DBLCLKS, COLOR_WINDOW);
   register_class(utility_class, utility_wndproc, 0, -1);
-  utility_ = CreateWindowExA(WS_EX_TOOLWINDOW, utility_class, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                             instance_, nullptr);
-  parking_ = CreateWindowExA(WS_EX_TOOLWINDOW, container_class, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                             instance_, nullptr);
+  utility_ =
+      CreateWindowExA(WS_EX_TOOLWINDOW, utility_class, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+  parking_ = CreateWindowExA(WS_EX_TOOLWINDOW, container_class, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_,
+                             nullptr);
 }
 
 Win32Backend::~Win32Backend() {
@@ -232,13 +232,15 @@ void Win32Backend::control_changed(TControl& control) {
   auto* w = dynamic_cast<TWinControl*>(&control);
   if (!w) {
     // A label is painted by its parent.
-    if (Peer* parent = peer_of(control.Parent()); parent && parent->hwnd()) InvalidateRect(parent->hwnd(), nullptr, TRUE);
+    if (Peer* parent = peer_of(control.Parent()); parent && parent->hwnd())
+      InvalidateRect(parent->hwnd(), nullptr, TRUE);
     return;
   }
   Peer* peer = peer_of(w);
   if (!peer || !peer->hwnd()) {
-    const bool wanted = dynamic_cast<TCustomForm*>(w) ? w->Visible() : (w->Parent() && peer_of(w->Parent()) &&
-                                                                         peer_of(w->Parent())->hwnd());
+    const bool wanted = dynamic_cast<TCustomForm*>(w)
+                            ? w->Visible()
+                            : (w->Parent() && peer_of(w->Parent()) && peer_of(w->Parent())->hwnd());
     if (!wanted) return;
     peer = &ensure_peer(*w);
   }
@@ -264,9 +266,8 @@ HFONT Win32Backend::font(const TFont& f) {
     const int height = -MulDiv(f.Size, GetDeviceCaps(dc, LOGPIXELSY), 72);
     ReleaseDC(nullptr, dc);
     font = CreateFontA(height, 0, 0, 0, (f.Style & fsBold) ? FW_BOLD : FW_NORMAL, (f.Style & fsItalic) != 0,
-                       (f.Style & fsUnderline) != 0, (f.Style & fsStrikeOut) != 0, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       f.Name.c_str());
+                       (f.Style & fsUnderline) != 0, (f.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, f.Name.c_str());
   }
   return font;
 }
@@ -293,31 +294,15 @@ void Win32Backend::pump() {
     }
     dispatch(msg);
   }
-  check_modal_close();
+  modal_.check_close();
   sweep_peers();
 }
 
 void Win32Backend::process_messages() { pump(); }
 
-void Win32Backend::check_modal_close() {
-  if (modal_.empty()) return;
-  Modal& top = modal_.back();
-  if (top.closed || !component_alive(top.form) || top.form->ModalResult() == mrNone) return;
-  TCustomForm* form = top.form;
-  const bool closes = form->CloseModal();
-  for (Modal& m : modal_) {
-    if (m.form == form) m.closed = m.closed || closes;
-  }
-}
+bool Win32Backend::closing(const TCustomForm* form) const { return modal_.closing(form); }
 
-bool Win32Backend::closing(const TCustomForm* form) const {
-  for (const Modal& m : modal_) {
-    if (m.form == form && m.closed) return true;
-  }
-  return false;
-}
-
-TCustomForm* Win32Backend::modal_form() const { return modal_.empty() ? nullptr : modal_.back().form; }
+TCustomForm* Win32Backend::modal_form() const { return modal_.top(); }
 
 void Win32Backend::run_modal(TCustomForm& form) {
   Peer& peer = ensure_peer(form);
@@ -337,7 +322,7 @@ void Win32Backend::run_modal(TCustomForm& form) {
   if (TWinControl* active = form.ActiveControl(); active && active->CanFocus()) {
     if (Peer* p = peer_of(active); p && p->hwnd() && GetFocus() != p->hwnd()) SetFocus(p->hwnd());
   }
-  modal_.push_back({&form, false});
+  modal_.push(form);
   if (person_) PostMessageA(utility_, wm_run_script, 0, reinterpret_cast<LPARAM>(&form));
   for (;;) {
     sweep_peers();
@@ -356,7 +341,7 @@ void Win32Backend::run_modal(TCustomForm& form) {
     }
     dispatch(msg);
   }
-  modal_.pop_back();
+  modal_.pop();
   for (auto it = others.rbegin(); it != others.rend(); ++it) {
     if (IsWindow(*it)) EnableWindow(*it, TRUE);
   }
@@ -416,9 +401,7 @@ LRESULT Win32Backend::utility_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       // A script that ends with the form open, or no script at all, ends it with mrCancel.
       if (component_alive(form) && !closing(form)) {
         if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
-        for (Modal& m : modal_) {
-          if (m.form == form) m.closed = true;
-        }
+        modal_.mark_closing(form);
       }
       return 0;
     }

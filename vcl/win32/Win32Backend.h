@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vcl/Backend.h"
+#include "vcl/ModalStack.h"
 #include "vcl/TimerSchedule.h"
 
 class TMenuItem;
@@ -142,12 +143,7 @@ class Win32Backend : public Backend {
   LRESULT utility_proc(UINT msg, WPARAM wparam, LPARAM lparam);
 
  private:
-  struct Modal {
-    TCustomForm* form;
-    bool closed;
-  };
   void create_tree(TWinControl& control);
-  void check_modal_close();
   UINT track_menu(TPopupMenu& menu, TPoint screen, std::vector<TMenuItem*>& ids, HMENU& native);
   void answer_box(HWND box);
   void answer_file_dialog(HWND dialog);
@@ -157,7 +153,7 @@ class Win32Backend : public Backend {
   HWND parking_ = nullptr;
   std::unordered_map<const TWinControl*, std::unique_ptr<Peer>> peers_;
   std::map<std::tuple<std::string, int, unsigned>, HFONT> fonts_;
-  std::vector<Modal> modal_;
+  ModalStack modal_;
   Person* person_ = nullptr;
   // timers
   bool virtual_clock_ = false;

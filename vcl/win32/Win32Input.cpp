@@ -209,7 +209,8 @@ class Win32Input : public UserInput, public Person {
     info.cbSize = sizeof info;
     GetComboBoxInfo(window, &info);
     // A click on the box drops its list down; a click on the item chooses it.
-    const POINT button = {(info.rcButton.left + info.rcButton.right) / 2, (info.rcButton.top + info.rcButton.bottom) / 2};
+    const POINT button = {(info.rcButton.left + info.rcButton.right) / 2,
+                          (info.rcButton.top + info.rcButton.bottom) / 2};
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at(button));
     PostMessageA(window, WM_LBUTTONUP, 0, at(button));
     b_.pump();
@@ -234,7 +235,8 @@ class Win32Input : public UserInput, public Person {
     }
     HWND window = window_of(pages);
     RECT r{};
-    if (!pages.Pages(index)->TabVisible || !SendMessageA(window, TCM_GETITEMRECT, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&r))) {
+    if (!pages.Pages(index)->TabVisible ||
+        !SendMessageA(window, TCM_GETITEMRECT, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&r))) {
       return false;
     }
     TTabSheet* before = pages.ActivePage();
