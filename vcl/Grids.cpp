@@ -57,12 +57,6 @@ std::string TStringGrid::Cells(int col, int row) const {
   return it == cells_.end() ? std::string() : it->second;
 }
 
-TRect TStringGrid::CellRect(int col, int row) const {
-  const int line = (Options & (goVertLine | goHorzLine | goFixedVertLine | goFixedHorzLine)) ? 1 : 0;
-  const int left = col * (DefaultColWidth + line), top = row * (DefaultRowHeight + line);
-  return {left, top, left + DefaultColWidth, top + DefaultRowHeight};
-}
-
 void TStringGrid::SetCells(int col, int row, const std::string& text) {
   if (col < 0 || row < 0 || col >= col_count_ || row >= row_count_) return;
   if (text.empty()) {

@@ -49,9 +49,6 @@ class TStringGrid : public TWinControl {
 
   // The text of a cell; empty for a cell never written. A cell outside the grid takes no text.
   std::string Cells(int col, int row) const;
-  // Where a cell lies in the client area: columns of DefaultColWidth and rows of
-  // DefaultRowHeight, with a line of one pixel after each when the grid draws lines.
-  TRect CellRect(int col, int row) const;
   void SetCells(int col, int row, const std::string& text);
   int Col() const { return col_; }
   int Row() const { return row_; }

@@ -12,12 +12,12 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {}
 void TLabel::SetText(const std::string& text) {
   if (text == GetText()) return;
   TGraphicControl::SetText(text);
-  AdjustBounds();
+  if (loaded_) AdjustBounds();
 }
 
 void TLabel::Loaded() {
   TGraphicControl::Loaded();
-  AdjustBounds();
+  loaded_ = true;
 }
 
 void TLabel::AdjustBounds() {

@@ -5,9 +5,10 @@
 #include "vcl/Controls.h"
 
 // A caption painted on its parent. "&" marks the access key, which moves the focus to
-// FocusControl. With AutoSize the label takes the size of its caption in its font when it
-// is loaded and whenever the caption changes: without WordWrap its width and height (a
-// right-aligned label keeps its right edge), with WordWrap its height at its width.
+// FocusControl. With AutoSize the label takes the size of its caption in its font whenever
+// the caption changes once the label is loaded (finish_loading; the bounds a form is built
+// with are the designed ones): without WordWrap its width and height (a right-aligned label
+// keeps its right edge), with WordWrap its height at its width.
 class TLabel : public TGraphicControl {
   VCL_CLASS(TLabel, TGraphicControl)
  public:
@@ -25,6 +26,9 @@ class TLabel : public TGraphicControl {
 
  protected:
   const char* TextPropertyName() const override { return "Caption"; }
+
+ private:
+  bool loaded_ = false;
 };
 
 // A single-line edit. The text, selection and clipboard operations are the portable state;

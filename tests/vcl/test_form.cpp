@@ -202,12 +202,16 @@ TEST_P(Controls, TheControlsOfALentGroupBoxTakeInput) {
   EXPECT_FALSE(input().click(*last));
 }
 
-// Labels take the size of their caption in their font.
+// Labels keep the bounds they are built with, and take the size of a caption they are given
+// afterwards (a translation, a text set at run time) in their font.
 TEST_P(Controls, LabelsTakeTheSizeOfTheirCaption) {
   auto* label = new TLabel(form);
   label->SetParent(form);
   label->SetBounds(47, 18, 120, 13);
   label->Alignment = taRightJustify;
+  label->SetCaption("Connection");
+  finish_loading(*form);
+  EXPECT_EQ(label->BoundsRect(), (TRect{47, 18, 167, 31}));
   label->SetCaption("Connection to PLC:");
   const int width = form->Canvas().TextWidth("Connection to PLC:");
   EXPECT_EQ(label->Width(), width);
@@ -215,6 +219,7 @@ TEST_P(Controls, LabelsTakeTheSizeOfTheirCaption) {
   EXPECT_EQ(label->Height(), form->Canvas().TextHeight("Connection to PLC:"));
   auto* access = new TLabel(form);
   access->SetParent(form);
+  access->Loaded();
   access->SetCaption("&Data type:");
   EXPECT_EQ(access->Width(), form->Canvas().TextWidth("Data type:"));
   // Word-wrapped: the width stays, the height holds the lines.
@@ -222,6 +227,7 @@ TEST_P(Controls, LabelsTakeTheSizeOfTheirCaption) {
   wrapped->SetParent(form);
   wrapped->WordWrap = true;
   wrapped->SetBounds(266, 12, 114, 13);
+  wrapped->Loaded();
   wrapped->SetCaption("Add or rather delete addresses that are mapped to channels by clicking the right mouse button.");
   EXPECT_EQ(wrapped->Width(), 114);
   EXPECT_GE(wrapped->Height(), 3 * form->Canvas().TextHeight("Ag"));
@@ -230,6 +236,7 @@ TEST_P(Controls, LabelsTakeTheSizeOfTheirCaption) {
   fixed->SetParent(form);
   fixed->AutoSize = false;
   fixed->SetBounds(0, 0, 10, 10);
+  fixed->Loaded();
   fixed->SetCaption("a longer caption");
   EXPECT_EQ(fixed->BoundsRect(), (TRect{0, 0, 10, 10}));
 }

@@ -12,6 +12,7 @@ namespace {
 
 TEST_P(Controls, StringGridCellsCountsAndEditing) {
   auto* grid = add<TStringGrid>();
+  grid->SetBounds(0, 0, 250, 150);  // every column shows
   grid->SetColCount(3);
   grid->SetFixedCols(2);
   grid->SetFixedRows(0);

@@ -12,7 +12,10 @@
 namespace {
 
 TEST_P(Controls, AWideMessageBoxIsShownAsAskedAndToldApartFromTheAnsiBox) {
-  platform::set_application_window(0x4242);
+  // The host's window: a window of the layer's own stands in for it.
+  auto* host = new TForm(Application);
+  const WindowHandle host_window = host->Handle();
+  platform::set_application_window(host_window);
   std::vector<bool> wide_seen;
   input().set_message_box_responder([&](const platform::MessageBoxRequest& box) {
     wide_seen.push_back(box.wide);
@@ -26,7 +29,7 @@ TEST_P(Controls, AWideMessageBoxIsShownAsAskedAndToldApartFromTheAnsiBox) {
   const std::vector<platform::MessageBoxRequest> boxes = input().message_boxes();
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_TRUE(boxes[0].wide);
-  EXPECT_EQ(boxes[0].owner, 0x4242u);
+  EXPECT_EQ(boxes[0].owner, host_window);
   EXPECT_EQ(boxes[0].text, "Zuerst m\xE4ssen");
   EXPECT_EQ(boxes[0].caption, "Info");
   EXPECT_EQ(boxes[0].flags, platform::mb_ok);

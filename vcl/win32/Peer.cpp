@@ -300,7 +300,7 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<LRESULT>(native_brush(owner->Color));
     }
     case WM_SETFOCUS: {
-      const LRESULT result = call_native(msg, wparam, lparam);
+      const LRESULT result = win32_set_focus(wparam, lparam);
       if (control_ == c && !any_writing()) {
         TCustomForm* form = GetParentForm(c);
         if (form && form->Visible()) form->SetFocusedControl(c);

@@ -106,6 +106,8 @@ class Peer {
   virtual bool win32_wants_key(WPARAM key) const { return false; }
   // A key that the portable key-down did not consume: true when the peer handled it.
   virtual bool win32_key(WPARAM key) { return false; }
+  // The native handling of the window getting the focus (before the layer hears of it).
+  virtual LRESULT win32_set_focus(WPARAM wparam, LPARAM lparam) { return call_native(WM_SETFOCUS, wparam, lparam); }
   TShiftState shift_state() const;
   void write_text(const std::string& text);
   // The layer's key handling of a key message (key events, Tab, Enter, Escape, access

@@ -90,8 +90,12 @@ class StringGridPeer : public Peer {
         return 0;
       }
       case WM_SETFOCUS: {
+        // The focus entering the grid goes on to the cell editor, its text selected.
         const LRESULT result = Peer::win32_wnd_proc(msg, wparam, lparam);
-        if (editor_ && IsWindowVisible(editor_)) SetFocus(editor_);
+        if (control_ && editor_ && IsWindowVisible(editor_)) {
+          SetFocus(editor_);
+          SendMessageA(editor_, EM_SETSEL, 0, -1);
+        }
         return result;
       }
       case WM_KEYDOWN:
@@ -105,24 +109,17 @@ class StringGridPeer : public Peer {
 
  private:
   TStringGrid& grid() const { return static_cast<TStringGrid&>(*control_); }
-  int line() const { return (grid().Options & (goVertLine | goHorzLine | goFixedVertLine | goFixedHorzLine)) ? 1 : 0; }
-
   RECT cell_rect(int col, int row) const { return to_rect(grid().CellRect(col, row)); }
 
   bool cell_at(int x, int y, int& col, int& row) const {
-    const int l = line();
-    if (x < 0 || y < 0) return false;
-    col = x / (grid().DefaultColWidth + l);
-    row = y / (grid().DefaultRowHeight + l);
-    return col < grid().ColCount() && row < grid().RowCount();
+    grid().MouseToCell(x, y, col, row);
+    return col >= 0;
   }
 
   bool fixed(int col, int row) const { return col < grid().FixedCols() || row < grid().FixedRows(); }
 
   bool editor_wanted() const {
-    const TGridOptions o = grid().Options;
-    return (o & goEditing) && (o & goAlwaysShowEditor) && !fixed(grid().Col(), grid().Row()) &&
-           grid().Col() < grid().ColCount() && grid().Row() < grid().RowCount();
+    return (grid().Options & goAlwaysShowEditor) && grid().CanEditCell(grid().Col(), grid().Row());
   }
 
   std::string editor_text() const {
@@ -201,7 +198,7 @@ class StringGridPeer : public Peer {
     SetBkMode(dc, TRANSPARENT);
     HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     HGDIOBJ old_pen = SelectObject(dc, pen);
-    const int l = line();
+    const int l = g.GridLineWidth;
     for (int row = 0; row < g.RowCount(); ++row) {
       for (int col = 0; col < g.ColCount(); ++col) {
         RECT r = cell_rect(col, row);

@@ -229,6 +229,27 @@ class TreeViewPeer : public Peer {
   DWORD win32_ex_style() const override { return WS_EX_CLIENTEDGE; }
   bool win32_clicks_on_button_up() const override { return false; }
 
+  // An arrow key in a tree without a selection selects its first row.
+  bool win32_key(WPARAM key) override {
+    if (key != VK_DOWN && key != VK_UP && key != VK_HOME && key != VK_END) return false;
+    if (SendMessageA(hwnd_, TVM_GETNEXTITEM, TVGN_CARET, 0)) return false;
+    const LRESULT first = SendMessageA(hwnd_, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0);
+    if (first) SendMessageA(hwnd_, TVM_SELECTITEM, TVGN_CARET, first);
+    return true;
+  }
+
+  // A tree without a selection keeps none when it gets the focus (the native control would
+  // select its first row by itself).
+  LRESULT win32_set_focus(WPARAM wparam, LPARAM lparam) override {
+    LRESULT result;
+    {
+      Writing guard(*this);
+      result = call_native(WM_SETFOCUS, wparam, lparam);
+    }
+    if (hwnd_ && control_) sync_selection();
+    return result;
+  }
+
   void win32_created() override {
     SendMessageA(hwnd_, TVM_SETINDENT, static_cast<WPARAM>(tree().Indent), 0);
     sync_images();

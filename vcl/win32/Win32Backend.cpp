@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/text.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
@@ -561,6 +562,12 @@ int Win32Backend::message_box(const platform::MessageBoxRequest& request) {
   AnswerHook hook(person_ != nullptr);
   box_request_ = request;
   Activation activation;
+  if (request.wide) {
+    const std::u16string text = platform::ansi_to_utf16(request.text);
+    const std::u16string caption = platform::ansi_to_utf16(request.caption);
+    return MessageBoxW(reinterpret_cast<HWND>(request.owner), reinterpret_cast<const wchar_t*>(text.c_str()),
+                       reinterpret_cast<const wchar_t*>(caption.c_str()), request.flags);
+  }
   return MessageBoxA(reinterpret_cast<HWND>(request.owner), request.text.c_str(), request.caption.c_str(),
                      request.flags);
 }
@@ -571,7 +578,9 @@ void Win32Backend::answer_box(HWND box) {
   shown.owner = reinterpret_cast<WindowHandle>(GetWindow(box, GW_OWNER));
   shown.caption = window_text(box);
   if (HWND text = GetDlgItem(box, 0xFFFF)) shown.text = window_text(text);
+  // The flags and the kind of box are what was asked for (a box does not show them).
   shown.flags = box_request_.flags;
+  shown.wide = box_request_.wide;
   if (boxes_.size() >= 1000) boxes_.erase(boxes_.begin());
   boxes_.push_back(shown);
   const int id = person_ ? person_->answer_box(shown) : IDOK;
