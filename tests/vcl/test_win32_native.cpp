@@ -17,6 +17,7 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/UserInput.h"
+#include "vcl/WidgetLayer.h"
 #include "vcl/win32/Screenshot.h"
 
 namespace {
@@ -391,6 +392,44 @@ TEST_F(Native, RepresentativeFormsAsScreenshots) {
   block->Show();
   input().process_messages();
   screenshot(*block, "block_dialog");
+}
+
+// The backend as the module has it (the build's default), with no test input: timers are
+// the system's, and a modal form runs until real input ends it.
+class Product : public ::testing::Test {
+ protected:
+  void SetUp() override { vcl::start_widget_layer(); }
+  void TearDown() override { vcl::stop_widget_layer(); }
+};
+
+TEST_F(Product, ARealTimerTicksThroughTheLoop) {
+  auto* timer = new TTimer(Application);
+  timer->SetInterval(10);
+  int ticks = 0;
+  timer->SetOnTimer([&](TObject*) { ++ticks; });
+  // Waits for the timer's message, not for a time.
+  const DWORD deadline = GetTickCount() + 5000;
+  while (ticks < 2 && GetTickCount() < deadline) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    Application->ProcessMessages();
+  }
+  EXPECT_GE(ticks, 2);
+  timer->SetEnabled(false);
+}
+
+TEST_F(Product, AModalFormEndsWithTheButtonAPersonPressed) {
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 200, 100);
+  auto* ok = place<TButton>(form, form, 10, 10, 75, 23, "OK");
+  ok->ModalResult = mrOk;
+  auto* edit = place<TEdit>(form, form, 10, 40, 75, 21);
+  // The presses wait in the queue until the form's loop delivers them.
+  PostMessageA(hwnd(edit), WM_CHAR, '5', 1);
+  PostMessageA(hwnd(ok), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageA(hwnd(ok), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(edit->Text(), "5");
+  delete form;
 }
 
 }  // namespace

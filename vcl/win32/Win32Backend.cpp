@@ -129,7 +129,14 @@ void post_key(HWND window, WPARAM key) {
 
 Win32Backend* installed() { return dynamic_cast<Win32Backend*>(detail::installed_backend()); }
 
-Win32Backend::Win32Backend() : instance_(this_module()) {
+Win32Backend::Win32Backend() : instance_(this_module()) {}
+
+// The window classes, the hidden windows and the common controls, at the first use: the
+// module's start runs while it is being loaded, where no window should be made yet.
+void Win32Backend::start() const {
+  if (started_) return;
+  started_ = true;
+
   if (activation_context == INVALID_HANDLE_VALUE) {
     ACTCTXA context{};
     context.cbSize = sizeof context;
@@ -163,6 +170,7 @@ Win32Backend::Win32Backend() : instance_(this_module()) {
 }
 
 Win32Backend::~Win32Backend() {
+  if (!started_) return;
   for (auto& [timer, id] : timer_ids_) KillTimer(utility_, id);
   for (auto& [control, peer] : peers_) peer->detach();
   peers_.clear();
@@ -194,6 +202,7 @@ Peer& Win32Backend::ensure_peer(TWinControl& control) {
 }
 
 WindowHandle Win32Backend::create_window(TWinControl& control) {
+  start();
   auto it = peers_.find(&control);
   if (it != peers_.end() && it->second->hwnd()) return reinterpret_cast<WindowHandle>(it->second->hwnd());
   HWND parent;
@@ -201,7 +210,7 @@ WindowHandle Win32Backend::create_window(TWinControl& control) {
     parent = reinterpret_cast<HWND>(platform::application_window());
     if (parent && !IsWindow(parent)) parent = nullptr;
   } else {
-    parent = control.Parent() ? reinterpret_cast<HWND>(control.Parent()->Handle()) : parking_;
+    parent = control.Parent() ? reinterpret_cast<HWND>(control.Parent()->Handle()) : parking_window();
   }
   it = peers_.find(&control);
   if (it == peers_.end()) it = peers_.emplace(&control, make_peer(*this, control)).first;
@@ -324,7 +333,7 @@ void Win32Backend::run_modal(TCustomForm& form) {
     if (Peer* p = peer_of(active); p && p->hwnd() && GetFocus() != p->hwnd()) SetFocus(p->hwnd());
   }
   modal_.push(form);
-  if (person_) PostMessageA(utility_, wm_run_script, 0, reinterpret_cast<LPARAM>(&form));
+  if (person_) PostMessageA(utility_window(), wm_run_script, 0, reinterpret_cast<LPARAM>(&form));
   for (;;) {
     sweep_peers();
     if (!component_alive(&form)) break;
@@ -359,7 +368,7 @@ void Win32Backend::timer_changed(TTimer& timer) {
   auto it = timer_ids_.find(&timer);
   if (!timer.Running()) {
     if (it != timer_ids_.end()) {
-      if (!virtual_clock_) KillTimer(utility_, it->second);
+      if (!virtual_clock_) KillTimer(utility_window(), it->second);
       timers_by_id_.erase(it->second);
       timer_ids_.erase(it);
     }
@@ -373,7 +382,7 @@ void Win32Backend::timer_changed(TTimer& timer) {
   if (virtual_clock_) {
     clock_.timer_changed(timer);
   } else {
-    SetTimer(utility_, it->second, timer.Interval(), nullptr);
+    SetTimer(utility_window(), it->second, timer.Interval(), nullptr);
   }
 }
 
@@ -381,7 +390,7 @@ void Win32Backend::advance_ms(std::uint64_t ms) {
   clock_.advance(ms, [this](TTimer& timer) {
     auto it = timer_ids_.find(&timer);
     if (it == timer_ids_.end()) return;
-    PostMessageA(utility_, WM_TIMER, it->second, 0);
+    PostMessageA(utility_window(), WM_TIMER, it->second, 0);
     pump();
   });
   pump();
@@ -449,7 +458,7 @@ LRESULT Win32Backend::utility_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     default:
-      return DefWindowProcA(utility_, msg, wparam, lparam);
+      return DefWindowProcA(utility_window(), msg, wparam, lparam);
   }
 }
 
@@ -488,7 +497,7 @@ HWND Win32Backend::menu_owner(TPopupMenu& menu) const {
   if (TCustomForm* form = modal_form()) {
     if (Peer* p = peer_of(form); p && p->hwnd()) return p->hwnd();
   }
-  return utility_;
+  return utility_window();
 }
 
 UINT Win32Backend::track_menu(TPopupMenu& menu, TPoint screen, std::vector<TMenuItem*>& ids, HMENU& native) {
@@ -497,9 +506,9 @@ UINT Win32Backend::track_menu(TPopupMenu& menu, TPoint screen, std::vector<TMenu
   tracking_ = &menu;
   tracking_native_ = native;
   HWND owner = menu_owner(menu);
-  if (owner != utility_) SetForegroundWindow(owner);
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(native, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.X, screen.Y, 0, utility_, nullptr));
+  if (owner != utility_window()) SetForegroundWindow(owner);
+  const UINT chosen = static_cast<UINT>(TrackPopupMenu(native, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.X,
+                                                       screen.Y, 0, utility_window(), nullptr));
   tracking_ = nullptr;
   tracking_native_ = nullptr;
   DestroyMenu(native);
@@ -648,7 +657,7 @@ void Win32Backend::answer_file_dialog(HWND window) {
 
 std::string Win32Backend::clipboard_text() {
   std::string text;
-  if (!OpenClipboard(utility_)) return text;
+  if (!OpenClipboard(utility_window())) return text;
   if (HANDLE data = GetClipboardData(CF_TEXT)) {
     if (const char* p = static_cast<const char*>(GlobalLock(data))) {
       text = p;
@@ -660,7 +669,7 @@ std::string Win32Backend::clipboard_text() {
 }
 
 void Win32Backend::set_clipboard_text(const std::string& text) {
-  if (!OpenClipboard(utility_)) return;
+  if (!OpenClipboard(utility_window())) return;
   EmptyClipboard();
   if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
     if (char* p = static_cast<char*>(GlobalLock(data))) {

@@ -98,9 +98,15 @@ class Win32Backend : public Backend {
   // ---- for the peers
   HINSTANCE instance() const { return instance_; }
   // The hidden window of the layer: timers, menus, the answers of a person.
-  HWND utility_window() const { return utility_; }
+  HWND utility_window() const {
+    start();
+    return utility_;
+  }
   // The hidden parent of windows whose control has no parent (or one without a window).
-  HWND parking_window() const { return parking_; }
+  HWND parking_window() const {
+    start();
+    return parking_;
+  }
   Peer* peer_of(const TControl* control) const;
   static Peer* peer_of(HWND window);
   // The control's peer with its window, created (with its parents' windows) if need be.
@@ -144,13 +150,15 @@ class Win32Backend : public Backend {
 
  private:
   void create_tree(TWinControl& control);
+  void start() const;
   UINT track_menu(TPopupMenu& menu, TPoint screen, std::vector<TMenuItem*>& ids, HMENU& native);
   void answer_box(HWND box);
   void answer_file_dialog(HWND dialog);
 
   HINSTANCE instance_ = nullptr;
-  HWND utility_ = nullptr;
-  HWND parking_ = nullptr;
+  mutable bool started_ = false;
+  mutable HWND utility_ = nullptr;
+  mutable HWND parking_ = nullptr;
   std::unordered_map<const TWinControl*, std::unique_ptr<Peer>> peers_;
   std::map<std::tuple<std::string, int, unsigned>, HFONT> fonts_;
   ModalStack modal_;
