@@ -14,6 +14,16 @@
 #include "vcl/Forms.h"
 #include "vcl/UserInput.h"
 
+// The backends this program tests: the one the build names (the Windows build has a program
+// for each, as the Win32 backend's tests hold the desktop), or every one the build can test.
+inline std::vector<std::string> contract_backends() {
+#if defined(ZK_CONTRACT_BACKEND)
+  return {ZK_CONTRACT_BACKEND};
+#else
+  return vcl::test_backends();
+#endif
+}
+
 class Controls : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {

@@ -14,7 +14,7 @@
 namespace {
 
 // Every file's Controls tests, once for every backend.
-INSTANTIATE_TEST_SUITE_P(Backends, Controls, ::testing::ValuesIn(vcl::test_backends()));
+INSTANTIATE_TEST_SUITE_P(Backends, Controls, ::testing::ValuesIn(contract_backends()));
 
 TEST_P(Controls, AComponentFreesWhatItOwnsAndReferencesToThemAreDropped) {
   auto* panel = add<TPanel>();

@@ -34,7 +34,7 @@ class TreeEditing : public Controls {
   std::vector<std::string> edited;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, TreeEditing, ::testing::ValuesIn(vcl::test_backends()));
+INSTANTIATE_TEST_SUITE_P(Backends, TreeEditing, ::testing::ValuesIn(contract_backends()));
 
 // Starting an edit in code selects the node, as the native control does, and the selection
 // is announced; a refused edit leaves the selection alone.

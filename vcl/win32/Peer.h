@@ -61,6 +61,9 @@ class Peer {
   virtual TListItem* item_at(int x, int y) { return nullptr; }
   virtual TRect item_rect(TListItem& item) { return {}; }
   virtual TRect page_rect() { return {}; }
+  // How often the user has asked a tree view to edit a node in place (the native control
+  // asks after a second click, once its double-click time has passed).
+  virtual int edit_requests() const { return 0; }
 
   // The echo guard: while one exists, notifications of the window are the portable side's
   // own writes and are not reported.

@@ -81,6 +81,7 @@ class TreeViewPeer : public Peer {
           return true;
         }
         TTreeNode* node = known(node_of(reinterpret_cast<NMTVDISPINFOA&>(header).item));
+        ++edit_requests_;
         opening_ = true;
         const bool allowed = node && t.notify_begin_edit(*node);
         opening_ = false;
@@ -200,6 +201,8 @@ class TreeViewPeer : public Peer {
     }
     return known(node_of_item(hit.hItem));
   }
+
+  int edit_requests() const override { return edit_requests_; }
 
   TRect node_rect(TTreeNode& node, bool text_only) override {
     auto it = items_.find(&node);
@@ -371,6 +374,7 @@ class TreeViewPeer : public Peer {
   TTreeNode* shown_drop_ = nullptr;
   bool opening_ = false;
   bool closing_ = false;
+  int edit_requests_ = 0;
 };
 
 }  // namespace

@@ -295,11 +295,13 @@ class Win32Input : public UserInput, public Person {
     if (!node.Selected() && (!click_at(tree, text.Center(), 0) || !tree.Items.Contains(&node) || !node.Selected())) {
       return false;
     }
-    // The second click on the selected node's text: the native control opens its editor
+    // The second click on the selected node's text: the native control asks to edit it
     // when the double-click time has passed without another click.
+    Peer& peer = b_.ensure_peer(tree);
+    const int asked = peer.edit_requests();
     click_at(tree, text.Center(), 0);
     const DWORD deadline = GetTickCount() + GetDoubleClickTime() + 2000;
-    while (component_alive(&tree) && !tree.IsEditing() && GetTickCount() < deadline) {
+    while (component_alive(&tree) && peer.edit_requests() == asked && GetTickCount() < deadline) {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
       b_.pump();
     }
