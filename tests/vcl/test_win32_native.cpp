@@ -394,6 +394,67 @@ TEST_F(Native, RepresentativeFormsAsScreenshots) {
   screenshot(*block, "block_dialog");
 }
 
+// What the controls ask for is what their windows have.
+TEST_F(Native, TheWindowsFollowTheControls) {
+  form->SetBorderStyle(bsToolWindow);
+  form->SetClientWidth(427);
+  form->SetClientHeight(135);
+  auto* list = place<TListView>(form, form, 0, 0, 150, 100);
+  list->ViewStyle = vsReport;
+  list->ShowColumnHeaders = false;
+  auto* edit = place<TEdit>(form, form, 160, 10, 60, 21);
+  auto* up_down = place<TUpDown>(form, form, 0, 0, 17, 21);
+  up_down->SetMin(0);
+  up_down->SetMax(30000);
+  up_down->SetAssociate(edit);
+  auto* box = place<TComboBox>(form, form, 160, 40, 100, 21);
+  box->Style = csDropDownList;
+  for (const char* t : {"COM1", "COM2", "COM3"}) box->Items.Add(t);
+  box->SetItemIndex(2);
+  auto* pages = place<TPageControl>(form, form, 230, 0, 190, 130);
+  auto* sheet = new TTabSheet(form);
+  sheet->SetCaption("General properties");
+  sheet->SetPageControl(pages);
+  auto* panel = place<TPanel>(form, form, 0, 105, 150, 30);
+  auto* inner = place<TEdit>(form, panel, 2, 2, 50, 21);
+  bool created_before_show = false;
+  form->OnShow = [&](TObject*) { created_before_show = inner->HandleAllocated() && IsWindow(hwnd(inner)); };
+  form->Show();
+  EXPECT_TRUE(created_before_show);
+
+  EXPECT_TRUE(GetWindowLongA(hwnd(form), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  RECT client;
+  GetClientRect(hwnd(form), &client);
+  EXPECT_EQ(client.right, form->ClientWidth());
+  EXPECT_EQ(client.bottom, form->ClientHeight());
+  EXPECT_TRUE(GetWindowLongA(hwnd(list), GWL_STYLE) & LVS_NOCOLUMNHEADER);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(hwnd(up_down), UDM_GETBUDDY, 0, 0)), hwnd(edit));
+  int low = -1, high = -1;
+  SendMessageA(hwnd(up_down), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 30000);
+  EXPECT_EQ(SendMessageA(hwnd(box), CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(hwnd(box), CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(GetParent(hwnd(sheet)), hwnd(pages));
+  RECT area;
+  GetClientRect(hwnd(pages), &area);
+  SendMessageA(hwnd(pages), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  RECT shown;
+  GetWindowRect(hwnd(sheet), &shown);
+  MapWindowPoints(nullptr, hwnd(pages), reinterpret_cast<POINT*>(&shown), 2);
+  EXPECT_TRUE(EqualRect(&area, &shown));
+
+  // A window destroyed with its parent's: the control that lives on gets a new one.
+  HWND old = hwnd(inner);
+  delete panel;
+  EXPECT_FALSE(IsWindow(old));
+  EXPECT_FALSE(inner->HandleAllocated());
+  inner->SetParent(form);
+  EXPECT_TRUE(inner->HandleAllocated());
+  EXPECT_EQ(GetParent(hwnd(inner)), hwnd(form));
+  EXPECT_TRUE(IsWindowVisible(hwnd(inner)));
+}
+
 // The backend as the module has it (the build's default), with no test input: timers are
 // the system's, and a modal form runs until real input ends it.
 class Product : public ::testing::Test {
