@@ -21,7 +21,7 @@ class ComboBoxPeer : public Peer {
       return true;
     }
     if (code == CBN_EDITCHANGE && box().Style != csDropDownList) {
-      shown_text_ = window_text();
+      shown_text_ = window_text(hwnd_);
       box().SetText(shown_text_);
       return true;
     }
@@ -72,13 +72,6 @@ class ComboBoxPeer : public Peer {
 
  private:
   TComboBox& box() const { return static_cast<TComboBox&>(*control_); }
-  std::string window_text() const {
-    const int n = GetWindowTextLengthA(hwnd_);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowTextA(hwnd_, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
-    return text;
-  }
 
   std::vector<std::string> shown_items_;
   int shown_index_ = -1;

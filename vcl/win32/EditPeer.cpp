@@ -18,10 +18,7 @@ class EditPeer : public Peer {
 
   bool win32_on_command(WORD code, LRESULT& result) override {
     if (code != EN_CHANGE || writing()) return false;
-    const int n = GetWindowTextLengthA(hwnd_);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowTextA(hwnd_, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
+    std::string text = window_text(hwnd_);
     shown_text_ = text;
     DWORD start = 0, end = 0;
     SendMessageA(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));

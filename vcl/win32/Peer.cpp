@@ -1,5 +1,6 @@
 #include "vcl/win32/Peer.h"
 
+#include <algorithm>
 #include <map>
 
 #include "vcl/ComCtrls.h"
@@ -40,6 +41,14 @@ HBRUSH native_brush(TColor color) {
   HBRUSH& brush = (*brushes)[color];
   if (!brush) brush = CreateSolidBrush(native_color(color));
   return brush;
+}
+
+std::string window_text(HWND window) {
+  const int n = std::max(GetWindowTextLengthA(window), 0);
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  GetWindowTextA(window, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(n));
+  return text;
 }
 
 RECT to_rect(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }

@@ -171,6 +171,9 @@ inline constexpr const char* utility_class = "ZkUtility";
 // The window property that holds the atom of the control's Name.
 inline constexpr const char* name_property = "ZkName";
 
+// The text a window shows.
+std::string window_text(HWND window);
+
 // The native colour of a portable one (system colours included).
 COLORREF native_color(TColor color);
 HBRUSH native_brush(TColor color);

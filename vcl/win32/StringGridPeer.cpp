@@ -122,13 +122,7 @@ class StringGridPeer : public Peer {
     return (grid().Options & goAlwaysShowEditor) && grid().CanEditCell(grid().Col(), grid().Row());
   }
 
-  std::string editor_text() const {
-    const int n = GetWindowTextLengthA(editor_);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowTextA(editor_, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
-    return text;
-  }
+  std::string editor_text() const { return window_text(editor_); }
 
   void sync_editor() {
     if (!editor_wanted()) {

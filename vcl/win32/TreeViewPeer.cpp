@@ -180,10 +180,7 @@ class TreeViewPeer : public Peer {
     if (closing_) return;  // the native editor is closing already
     HWND editor = reinterpret_cast<HWND>(SendMessageA(hwnd_, TVM_GETEDITCONTROL, 0, 0));
     if (!editor) return;
-    const int n = GetWindowTextLengthA(editor);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowTextA(editor, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
+    std::string text = window_text(editor);
     tree().SetEditorText(text);
     Writing guard(*this);
     SendMessageA(hwnd_, TVM_ENDEDITLABELNOW, TRUE, 0);

@@ -94,14 +94,6 @@ class AnswerHook {
   bool mine_ = false;
 };
 
-std::string window_text(HWND window) {
-  const int n = GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
-  GetWindowTextA(window, text.data(), n + 1);
-  text.resize(static_cast<std::size_t>(std::max(n, 0)));
-  return text;
-}
-
 // Collects the shown, enabled windows of the thread other than the first in the list.
 BOOL CALLBACK collect_enabled(HWND window, LPARAM list) {
   auto* windows = reinterpret_cast<std::vector<HWND>*>(list);
