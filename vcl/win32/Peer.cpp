@@ -310,9 +310,10 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SETFOCUS: {
       const LRESULT result = win32_set_focus(wparam, lparam);
+      // A form that gets the focus itself has no control to give it to.
       if (control_ == c && !any_writing()) {
         TCustomForm* form = GetParentForm(c);
-        if (form && form->Visible()) form->SetFocusedControl(c);
+        if (form && form != c && form->Visible()) form->SetFocusedControl(c);
       }
       return result;
     }
