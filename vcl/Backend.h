@@ -40,6 +40,7 @@ class Backend {
 
   // A window for the control; the backend may create it at once or keep a token.
   virtual WindowHandle create_window(TWinControl& control) = 0;
+  // The control goes (whether or not it has a window at that moment).
   virtual void destroy_window(TWinControl& control) = 0;
   // Something of the control changed (text, bounds, visibility, items, selection...): a
   // native backend writes it through to its window.

@@ -228,11 +228,10 @@ TWinControl::~TWinControl() {
   if (TCustomForm* form = GetParentForm(this)) form->forget_control(this);
   for (TControl* child : controls_) child->parent_ = nullptr;
   controls_.clear();
-  if (handle_) {
-    windows().erase(handle_);
-    if (vcl::Backend* b = vcl::detail::installed_backend()) b->destroy_window(*this);
-    handle_ = 0;
-  }
+  if (handle_) windows().erase(handle_);
+  handle_ = 0;
+  // Also when the window went with a parent's: the backend forgets the control.
+  if (vcl::Backend* b = vcl::detail::installed_backend()) b->destroy_window(*this);
 }
 
 void TWinControl::notify_window_destroyed() {
