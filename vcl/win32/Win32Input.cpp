@@ -75,6 +75,9 @@ class Win32Input : public UserInput, public Person {
   explicit Win32Input(Win32Backend& backend) : b_(backend) {
     b_.set_person(this);
     b_.use_virtual_clock();
+    // A tree view opens its node editor one double-click time after the second click: a
+    // short one lets that timer of the native control come soon.
+    SetDoubleClickTime(100);
   }
   ~Win32Input() override { b_.set_person(nullptr); }
 
