@@ -497,10 +497,11 @@ UINT Win32Backend::track_menu(TPopupMenu& menu, TPoint screen, std::vector<TMenu
   build_menu(native, *menu.Items(), ids);
   tracking_ = &menu;
   tracking_native_ = native;
+  // The menu's window is made the foreground one, or a click elsewhere would not close it.
   HWND owner = menu_owner(menu);
-  if (owner != utility_window()) SetForegroundWindow(owner);
-  const UINT chosen = static_cast<UINT>(TrackPopupMenu(native, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.X,
-                                                       screen.Y, 0, utility_window(), nullptr));
+  SetForegroundWindow(owner);
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(native, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.X, screen.Y, 0, owner, nullptr));
   tracking_ = nullptr;
   tracking_native_ = nullptr;
   DestroyMenu(native);
