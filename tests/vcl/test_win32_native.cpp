@@ -293,6 +293,9 @@ TEST_F(Native, DragCursorsAndEscape) {
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_NO));
   list->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
   PostMessageA(t, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x + 1, over.y));
+  input().process_messages();
+  EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_NO));  // the drag cursor where it is accepted
+  EXPECT_NE(GetCursor(), nullptr);
   PostMessageA(t, WM_KEYDOWN, VK_ESCAPE, 1);
   PostMessageA(t, WM_LBUTTONUP, 0, MAKELPARAM(over.x + 1, over.y));
   input().process_messages();

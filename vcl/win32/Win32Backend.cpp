@@ -112,6 +112,52 @@ void press_button(HWND dialog, int id) {
 // The menu window a popup menu runs in.
 HWND menu_window() { return FindWindowA("#32768", nullptr); }
 
+// The cursor of a drag the pointed control accepts: an arrow with a sheet below it, drawn
+// here ('#' black, 'o' white, the rest transparent).
+HCURSOR drag_cursor(HINSTANCE instance) {
+  static HCURSOR cursor = nullptr;
+  if (cursor) return cursor;
+  static const char* const art[] = {
+      "#",
+      "##",
+      "#o#",
+      "#oo#",
+      "#ooo#",
+      "#oooo#",
+      "#ooooo#",
+      "#oooooo#",
+      "#ooooooo#",
+      "#oooo####",
+      "#oo#o#",
+      "#o# #o#",
+      "##  #o#",
+      "#    #o#",
+      "     #o#",
+      "      ##",
+      "",
+      "  #########",
+      "  #ooooooo#",
+      "  #o#####o#",
+      "  #ooooooo#",
+      "  #o#####o#",
+      "  #ooooooo#",
+      "  #########",
+  };
+  BYTE and_mask[32 * 4], xor_mask[32 * 4];
+  std::fill(std::begin(and_mask), std::end(and_mask), 0xFF);
+  std::fill(std::begin(xor_mask), std::end(xor_mask), 0x00);
+  for (int y = 0; y < static_cast<int>(sizeof art / sizeof art[0]); ++y) {
+    for (int x = 0; art[y][x]; ++x) {
+      if (art[y][x] == ' ') continue;
+      const int byte = y * 4 + x / 8, bit = 0x80 >> (x % 8);
+      and_mask[byte] = static_cast<BYTE>(and_mask[byte] & ~bit);
+      if (art[y][x] == 'o') xor_mask[byte] = static_cast<BYTE>(xor_mask[byte] | bit);
+    }
+  }
+  cursor = CreateCursor(instance, 0, 0, 32, 32, and_mask, xor_mask);
+  return cursor;
+}
+
 void post_key(HWND window, WPARAM key) {
   PostMessageA(window, WM_KEYDOWN, key, 1 | posted_key_mark);
   PostMessageA(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u) | posted_key_mark);
@@ -796,7 +842,7 @@ void Win32Backend::drag_moved(POINT screen) {
     client = {p.x, p.y};
   }
   const bool accepted = drag_move(control, client);
-  SetCursor(LoadCursor(nullptr, accepted ? IDC_ARROW : IDC_NO));
+  SetCursor(accepted ? drag_cursor(instance_) : LoadCursor(nullptr, IDC_NO));
 }
 
 void Win32Backend::drag_ended(bool cancelled) {
