@@ -1,9 +1,37 @@
 #include <windows.h>
 
+#include <string>
+
 #include "registry_fixture.h"
 
 namespace regfix {
 namespace {
+
+// The tests of the registry run beside other test programs that load the module and read the
+// product's settings from the same prefix: this program's HKEY_CURRENT_USER is a key of its
+// own (below the real one, removed at exit), so that what it writes reaches no other process.
+class PrivateCurrentUser {
+ public:
+  PrivateCurrentUser() {
+    path_ = "Software\\ZkTests\\registry-" + std::to_string(GetCurrentProcessId());
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) ==
+        ERROR_SUCCESS) {
+      RegOverridePredefKey(HKEY_CURRENT_USER, key_);
+    }
+  }
+  ~PrivateCurrentUser() {
+    if (!key_) return;
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(key_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  HKEY key_ = nullptr;
+};
+const PrivateCurrentUser private_current_user;
+
 HKEY open_settings() {
   HKEY key = nullptr;
   RegCreateKeyExA(HKEY_CURRENT_USER, settings_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
