@@ -75,8 +75,13 @@ bool round_bits_to_int64(const long double& value, std::int64_t& out) {
 
 long double round_half_even(long double value) {
   std::int64_t n = 0;
-  // Values from 2^63 on are whole already; infinities and NaNs stay what they are.
-  if (!round_bits_to_int64(value, n)) return value;
+  if (!round_bits_to_int64(value, n)) {
+    // 2^63 - 0.5, the one value below 2^63 that is no whole number, rounds up to 2^63 (even);
+    // values from 2^63 on are whole already; infinities and NaNs stay what they are.
+    const ExtendedParts parts = extended_parts(value);
+    const bool below_two_to_63 = parts.biased_exponent == exponent_bias + 62 && (parts.significand & integer_bit);
+    return below_two_to_63 && !parts.negative ? 0x1p63L : value;
+  }
   const long double rounded = static_cast<long double>(n);
   return extended_parts(value).negative && n == 0 ? -rounded : rounded;
 }

@@ -193,10 +193,30 @@ TEST(DataTypes, RoundingIsHalfToEvenOnTheExtendedValue) {
 // The rounding works on the bits of the value; the C library's round to nearest of the
 // FPU is the reference, over halves, the edges of the 64-bit range and a sweep of values.
 TEST(DataTypes, RoundingOnTheBitsAgreesWithTheFpu) {
-  std::vector<long double> values = {0.0L,       -0.0L,    0.5L,    -0.5L,          0.49999999999999999995L,
-                                     1.5L,       2.5L,     -3.5L,   0x1p62L + 0.5L, 0x1p63L - 1.0L,
-                                     0x1p63L,    -0x1p63L, 0x1p64L, 1e30L,          -1e-4000L,
-                                     0x1p-16445L};
+  std::vector<long double> values = {0.0L,
+                                     -0.0L,
+                                     0.5L,
+                                     -0.5L,
+                                     0.49999999999999999995L,
+                                     1.5L,
+                                     2.5L,
+                                     -3.5L,
+                                     0x1p62L + 0.5L,
+                                     0x1p63L - 1.0L,
+                                     0x1p63L,
+                                     -0x1p63L,
+                                     0x1p64L,
+                                     1e30L,
+                                     -1e-4000L,
+                                     0x1p-16445L,
+                                     0x1p63L - 0.5L,
+                                     -(0x1p63L - 0.5L),
+                                     0x1p63L - 1.5L,
+                                     std::numeric_limits<long double>::infinity(),
+                                     -std::numeric_limits<long double>::infinity(),
+                                     std::numeric_limits<long double>::quiet_NaN(),
+                                     std::numeric_limits<long double>::denorm_min(),
+                                     -std::numeric_limits<long double>::max()};
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
   auto next = [&] {
     state ^= state << 13;
