@@ -52,7 +52,6 @@ int S7Client::bring_up() {
     return e;
   }
   state_ = State::up;
-  retry_wait_ms_ = first_retry_ms;
   return 0;
 }
 
@@ -62,7 +61,9 @@ int S7Client::connect(int mpi, int rack, int slot) {
   mpi_ = mpi;
   rack_ = rack;
   slot_ = slot;
-  return bring_up();
+  if (int e = bring_up()) return e;
+  answered();
+  return 0;
 }
 
 void S7Client::disconnect() {
@@ -85,13 +86,23 @@ int S7Client::ensure_link() {
     retry_at_ = deadline_after_ms(retry_wait_ms_);
     return e;
   }
+  // A PLC that takes the connection and the setup but answers no job is no better than one
+  // that refuses: the wait goes back to the first only once a job is answered.
+  unproven_ = true;
   return 0;
+}
+
+void S7Client::answered() {
+  unproven_ = false;
+  retry_wait_ms_ = first_retry_ms;
 }
 
 void S7Client::after_failure(int code) {
   if (code == daveErrTimeout) transport_.close_link();
   if (transport_.link_open()) return;  // the answer was wrong, the link is in step
   state_ = State::lost;
+  if (unproven_) retry_wait_ms_ = std::min(2 * retry_wait_ms_, longest_retry_ms);
+  unproven_ = false;
   retry_at_ = deadline_after_ms(retry_wait_ms_);
 }
 
@@ -116,6 +127,7 @@ int S7Client::execute(bool write, std::vector<ItemIo>& items) {
       after_failure(e);
       return e;
     }
+    answered();
     const int e = write ? parse_write_answer(answer_.data(), h, job, results)
                         : parse_read_answer(answer_.data(), h, job, results);
     if (e) return e;
@@ -140,6 +152,7 @@ int S7Client::order_code(char text[21]) {
     after_failure(e);
     return e;
   }
+  answered();
   return parse_order_code(answer_.data(), h, text);
 }
 

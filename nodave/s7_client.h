@@ -48,7 +48,8 @@ class S7Client {
   // ended. The first request from first_retry_ms later on makes it anew (TCP, ISO, setup,
   // within the connect timeout) before it runs; until then, and after a failed attempt for
   // twice the wait before (at most longest_retry_ms), requests fail at once with
-  // daveErrLinkDown and send nothing.
+  // daveErrLinkDown and send nothing. A connection made anew that is lost before any of its
+  // jobs is answered counts as a failed attempt; an answered job brings the first wait back.
   int execute(bool write, std::vector<ItemIo>& items);
 
   int order_code(char text[21]);
@@ -62,6 +63,8 @@ class S7Client {
   int bring_up();
   // 0 when the link is up or was made anew; else the code to fail the request with.
   int ensure_link();
+  // A job was answered: the PLC is there, a later loss waits the first wait.
+  void answered();
   // After a failed job: when the job timed out or the link has gone, the connection is lost.
   void after_failure(int code);
   // Sends request (its reference patched in) and waits for its answer into answer_, both
@@ -74,6 +77,7 @@ class S7Client {
   State state_ = State::closed;
   int mpi_ = 0, rack_ = 0, slot_ = 0;
   int retry_wait_ms_ = first_retry_ms;
+  bool unproven_ = false;  // made anew, and no job answered on it yet
   Deadline retry_at_{};
   int pdu_ = requested_pdu;
   uint16_t ref_ = 0;

@@ -360,6 +360,39 @@ TEST_F(Scripted, ALostConnectionIsMadeAnewAfterAWaitThatDoublesUpToALimit) {
   EXPECT_EQ(read(out), daveErrLinkDown);
 }
 
+// A PLC that takes the connection and the setup but answers no job: each connection made
+// anew loses its first job, and that counts as a failed attempt, so the waits double as for
+// a PLC that refuses (a step then costs a job timeout every 5 s, not every 0.5 s). A job
+// answered brings the first wait back.
+TEST_F(Scripted, AConnectionMadeAnewThatAnswersNoJobDoublesTheWait) {
+  ASSERT_EQ(connect(), 0);
+  uint8_t out[2] = {};
+  EXPECT_EQ(read(out), daveErrTimeout);  // job 2
+  uint8_t ref = 3;                       // the next setup's; its job then has ref + 1
+  for (int wait : {500, 1000, 2000, 4000, 5000, 5000}) {
+    SCOPED_TRACE(wait);
+    const int reconnects = peer->reconnects;
+    clock.advance_ms(wait - 1);
+    EXPECT_EQ(read(out), daveErrLinkDown);
+    clock.advance_ms(1);
+    peer->replies = {cc, dt(setup_ack(480, ref))};
+    ref += 2;
+    EXPECT_EQ(read(out), daveErrTimeout);
+    EXPECT_EQ(peer->reconnects, reconnects + 1);
+  }
+  clock.advance_ms(5000);
+  peer->replies = {cc, dt(setup_ack(480, ref)), dt(read_ack(ref + 1))};
+  ASSERT_EQ(read(out), 0);
+  EXPECT_EQ(read(out), daveErrTimeout);
+  clock.advance_ms(first_retry_ms - 1);
+  EXPECT_EQ(read(out), daveErrLinkDown);
+  const int reconnects = peer->reconnects;
+  clock.advance_ms(1);
+  peer->reconnect_result = daveErrRefused;
+  EXPECT_EQ(read(out), daveErrRefused);
+  EXPECT_EQ(peer->reconnects, reconnects + 1);
+}
+
 TEST_F(Scripted, AnAnswerThatIsWrongButInStepKeepsTheLink) {
   ASSERT_EQ(connect(), 0);
   uint8_t out[2];
