@@ -1,13 +1,18 @@
 // What a PLC sends to the layer: the input is the whole byte stream from the peer, handed
 // out in pieces whose sizes the input's first byte sets. The client connects (ISO connection
-// confirm, setup answer), then reads, writes and asks for the order number, as the driver
-// does; every answer goes through the framing, the matching and the parsers.
+// confirm, setup answer), then reads, writes and asks for the order number, twice, as the
+// driver does; every answer goes through the framing, the matching and the parsers. Between
+// requests the layer's clock passes the longest wait, so that a request after a lost
+// connection makes it anew (confirm and setup answer again) from the bytes that follow.
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
+
+#include "nodave/deadline_clock.h"
 
 #include "nodave/nodave.h"
 #include "nodave/s7_client.h"
@@ -60,9 +65,22 @@ std::vector<nodave::ItemIo> items(std::vector<std::vector<std::uint8_t>>& buffer
   return ios;
 }
 
+// Stands still while a request runs (the peer's bytes come at once or never) and moves on
+// between requests.
+class SteppedClock final : public nodave::DeadlineClock {
+ public:
+  SteppedClock() { nodave::set_deadline_clock(this); }
+  nodave::Deadline now() const override { return now_; }
+  void pass_the_longest_wait() { now_ += std::chrono::milliseconds(nodave::longest_retry_ms); }
+
+ private:
+  nodave::Deadline now_{};
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SteppedClock clock;
   if (size == 0) return 0;
   const std::size_t piece = 1 + data[0] % 64 * 16;  // 1, 17, ... bytes per receive
   std::unique_ptr<nodave::Transport> transport =
@@ -71,11 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (transport->init_adapter() != 0 || client.connect(2, 0, 2) != 0) return 0;
   if (client.pdu() < nodave::min_usable_pdu) __builtin_trap();
   std::vector<std::vector<std::uint8_t>> buffers;
-  for (bool write : {false, true}) {
-    std::vector<nodave::ItemIo> ios = items(buffers);
-    client.execute(write, ios);
+  for (int round = 0; round < 2; ++round) {
+    for (bool write : {false, true}) {
+      std::vector<nodave::ItemIo> ios = items(buffers);
+      client.execute(write, ios);
+      clock.pass_the_longest_wait();
+      if (client.pdu() < nodave::min_usable_pdu) __builtin_trap();
+    }
+    char text[21];
+    if (client.order_code(text) == 0 && !std::memchr(text, 0, sizeof text)) __builtin_trap();
+    clock.pass_the_longest_wait();
   }
-  char text[21];
-  if (client.order_code(text) == 0 && !std::memchr(text, 0, sizeof text)) __builtin_trap();
   return 0;
 }
