@@ -29,9 +29,11 @@
  * with daveErrLinkDown, sending nothing, until 500 ms have passed; the next request makes the
  * connection anew (a new TCP connection of the layer's own to the same peer, the ISO
  * connection and the setup with the same rack and slot, within the connect timeout) and then
- * runs. When that fails, requests fail at once again for twice the wait before, at most 5 s.
- * A PLC that does not answer thus costs a caller one job timeout, then nothing until the next
- * attempt, which costs at most one connect timeout.
+ * runs. When that fails, or the connection it makes is lost before a job is answered on it,
+ * requests fail at once again for twice the wait before, at most 5 s; a job answered brings
+ * the wait back to 500 ms. A PLC that does not answer thus costs a caller one job timeout,
+ * then nothing until the next attempt, which costs at most one connect timeout (and, where the
+ * PLC takes the connection but answers no job, the job timeout of that attempt's request).
  */
 #ifndef NODAVE_NODAVE_H
 #define NODAVE_NODAVE_H
