@@ -87,6 +87,7 @@ TEST_F(ErrorLogFile, UnwritablePathsDropTheEntry) {
   EXPECT_FALSE(append_error_log(platform::temp_folder(), u"X"));  // a folder
   EXPECT_FALSE(append_error_log(platform::temp_folder() + "no_such_folder_zk/x.txt", u"X"));
 #if defined(ZK_POSIX)
+  EXPECT_FALSE(append_error_log("/dev/null", u"X"));  // a device takes every write, but is no log
   // A FIFO, with no reader to wait for: the entry is dropped at once.
   ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
   EXPECT_FALSE(append_error_log(path_, u"X"));
