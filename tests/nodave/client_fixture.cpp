@@ -1,5 +1,8 @@
 #include "tests/nodave/client_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "tests/nodave/close_handle.h"
 
 namespace nodave_test {
@@ -56,6 +59,14 @@ std::vector<uint8_t> pattern(size_t n, uint8_t seed) {
   std::vector<uint8_t> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
   return v;
+}
+
+bool open_connections_become(s7sim::Simulator& sim, uint64_t n) {
+  for (int i = 0; i < 500; ++i) {
+    if (sim.stats().open == n) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 }  // namespace nodave_test

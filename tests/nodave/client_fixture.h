@@ -60,4 +60,11 @@ class Link {
 
 std::vector<uint8_t> pattern(size_t n, uint8_t seed);
 
+// Waits (a generous bound that only catches a hang) until the simulator serves n connections.
+bool open_connections_become(s7sim::Simulator& sim, uint64_t n);
+
+// The first wait after a lost connection (nodave::first_retry_ms; these tests see the layer
+// through its exports only).
+inline constexpr int nodave_first_retry_ms = 500;
+
 }  // namespace nodave_test

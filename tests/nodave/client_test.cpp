@@ -17,10 +17,6 @@ using s7sim::Fault;
 
 namespace {
 
-// The first wait after a lost connection (nodave::first_retry_ms; this test sees the layer
-// through its exports only).
-constexpr int nodave_first_retry_ms = 500;
-
 s7sim::Config with_pdu(int pdu) {
   s7sim::Config c = Plc::default_config();
   c.pdu = pdu;
@@ -250,15 +246,6 @@ TEST(Client, SilentPlcEndsConnectWithinTheBound) {
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(link.connect(), daveErrTimeout);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));  // bound set to 300 ms
-}
-
-// Waits (a generous bound that only catches a hang) until the simulator serves n connections.
-bool open_connections_become(s7sim::Simulator& sim, uint64_t n) {
-  for (int i = 0; i < 500; ++i) {
-    if (sim.stats().open == n) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 // Clients that connect and never speak cannot lock a good client out: at its limit the
