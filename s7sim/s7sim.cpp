@@ -84,7 +84,7 @@ class SimulatorImpl final : public Simulator {
     std::unique_ptr<Connection> connection;  // released by the serving thread when it ends
     std::thread thread;
     std::atomic<bool> done{false};
-    bool closing = false;                 // shut down to make room
+    std::atomic<bool> closing{false};     // shut down to make room
     std::atomic<int64_t> quiet_since{0};  // when the client last sent anything
   };
 
@@ -166,14 +166,15 @@ class SimulatorImpl final : public Simulator {
     return {fault_, delay_ms_};
   }
 
-  // Sleeps in small steps; false when stop() came meanwhile.
-  bool pause(int ms) {
+  // Sleeps in small steps; false when stop() came meanwhile or the client's connection is
+  // being closed to make room.
+  bool pause(int ms, const Client& client) {
     const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
     while (SteadyClock::now() < until) {
-      if (stopping_) return false;
+      if (stopping_ || client.closing) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
     }
-    return !stopping_;
+    return !stopping_ && !client.closing;
   }
 
   bool send(Connection& c, const std::vector<uint8_t>& bytes) {
@@ -216,11 +217,11 @@ class SimulatorImpl final : public Simulator {
       pdu.clear();
       if (answer.empty()) continue;
       ++jobs_;  // counted before the answer leaves, so a client that has it sees the count
-      if (!answer_with_fault(c, answer, tpdu)) return;
+      if (!answer_with_fault(c, client, answer, tpdu)) return;
     }
   }
 
-  bool answer_with_fault(Connection& c, std::vector<uint8_t>& answer, size_t tpdu) {
+  bool answer_with_fault(Connection& c, const Client& client, std::vector<uint8_t>& answer, size_t tpdu) {
     const auto [f, delay] = fault();
     switch (f) {
       case Fault::none:
@@ -232,12 +233,12 @@ class SimulatorImpl final : public Simulator {
         c.shutdown();
         return false;
       case Fault::late_answer:
-        return pause(delay) && send(c, frame_pdu(answer, tpdu));
+        return pause(delay, client) && send(c, frame_pdu(answer, tpdu));
       case Fault::one_byte_at_a_time: {
         const std::vector<uint8_t> bytes = frame_pdu(answer, tpdu);
         for (uint8_t b : bytes) {
           bytes_out_ += 1;
-          if (!c.send_all(&b, 1) || !pause(delay)) return false;
+          if (!c.send_all(&b, 1) || !pause(delay, client)) return false;
         }
         return true;
       }

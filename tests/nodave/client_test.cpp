@@ -270,6 +270,26 @@ TEST(Simulator, IdleConnectionsBeyondTheLimitLeaveRoomForAGoodClient) {
   for (daveHandle h : idle) close_handle(h);
 }
 
+// A connection closed to make room while its answer is held back goes at once: its thread
+// does not sit out the delay (nor would the simulator's acceptor, when it waits for a
+// descriptor to come free).
+TEST(Simulator, AConnectionClosedToMakeRoomEndsWhileItsAnswerIsHeldBack) {
+  s7sim::Config config = Plc::default_config();
+  config.max_connections = 1;
+  Plc plc(config);
+  Link first(plc.sim->port());
+  ASSERT_EQ(first.connect(), 0);
+  plc.sim->set_fault(Fault::late_answer, 60000);
+  std::vector<std::vector<uint8_t>> values;
+  std::vector<int> results;
+  EXPECT_EQ(first.read({{daveDB, 1, 0, 4}}, values, results), daveErrTimeout);  // its answer waits
+  plc.sim->set_fault(Fault::none);
+  Link second(plc.sim->port());
+  ASSERT_EQ(second.connect(), 0);
+  EXPECT_EQ(second.read({{daveDB, 1, 0, 4}}, values, results), 0);
+  EXPECT_TRUE(open_connections_become(*plc.sim, 1));
+}
+
 TEST(Simulator, AConnectionQuietForTheIdleTimeoutIsClosed) {
   s7sim::Config config = Plc::default_config();
   config.idle_timeout_ms = 200;
