@@ -17,9 +17,11 @@ using s7sim::Fault;
 
 namespace {
 
-s7sim::Config with_pdu(int pdu) {
+// The simulator's default configuration with one setting changed.
+template <typename T, typename V>
+s7sim::Config with(T s7sim::Config::*setting, V value) {
   s7sim::Config c = Plc::default_config();
-  c.pdu = pdu;
+  c.*setting = value;
   return c;
 }
 
@@ -148,9 +150,7 @@ TEST_F(ClientTest, ReadsTheOrderCode) {
 }
 
 TEST(Client, OrderCodeOfTwentyCharacters) {
-  s7sim::Config c = Plc::default_config();
-  c.order_code = "ABCDEFGHIJKLMNOPQRST";
-  Plc plc(c);
+  Plc plc(with(&s7sim::Config::order_code, "ABCDEFGHIJKLMNOPQRST"));
   Link link(plc.sim->port());
   ASSERT_EQ(link.connect(), 0);
   char buf[22];
@@ -164,7 +164,7 @@ class ChunkTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChunkTest, TwentyItemReadAndWrite) {
   const int pdu = GetParam();
-  Plc plc(with_pdu(pdu));
+  Plc plc(with(&s7sim::Config::pdu, pdu));
   Link link(plc.sim->port());
   ASSERT_EQ(link.connect(), 0);
   EXPECT_EQ(link.dc->maxPDUlength, pdu);
@@ -193,7 +193,7 @@ TEST_P(ChunkTest, TwentyItemReadAndWrite) {
 INSTANTIATE_TEST_SUITE_P(Pdu, ChunkTest, ::testing::Values(240, 480, 960));
 
 TEST(Client, ItemLargerThanThePduIsCutAndJoined) {
-  Plc plc(with_pdu(240));
+  Plc plc(with(&s7sim::Config::pdu, 240));
   Link link(plc.sim->port());
   ASSERT_EQ(link.connect(), 0);
   const std::vector<uint8_t> big = pattern(500, 1);
@@ -251,9 +251,7 @@ TEST(Client, SilentPlcEndsConnectWithinTheBound) {
 // Clients that connect and never speak cannot lock a good client out: at its limit the
 // simulator makes room by closing the connection that has been quiet longest.
 TEST(Simulator, IdleConnectionsBeyondTheLimitLeaveRoomForAGoodClient) {
-  s7sim::Config config = Plc::default_config();
-  config.max_connections = 4;
-  Plc plc(config);
+  Plc plc(with(&s7sim::Config::max_connections, 4));
   std::vector<daveHandle> idle;
   for (int i = 0; i < 12; ++i) {
     idle.push_back(openSocket(plc.sim->port(), "127.0.0.1"));
@@ -274,9 +272,7 @@ TEST(Simulator, IdleConnectionsBeyondTheLimitLeaveRoomForAGoodClient) {
 // does not sit out the delay (nor would the simulator's acceptor, when it waits for a
 // descriptor to come free).
 TEST(Simulator, AConnectionClosedToMakeRoomEndsWhileItsAnswerIsHeldBack) {
-  s7sim::Config config = Plc::default_config();
-  config.max_connections = 1;
-  Plc plc(config);
+  Plc plc(with(&s7sim::Config::max_connections, 1));
   Link first(plc.sim->port());
   ASSERT_EQ(first.connect(), 0);
   plc.sim->set_fault(Fault::late_answer, 60000);
@@ -291,9 +287,7 @@ TEST(Simulator, AConnectionClosedToMakeRoomEndsWhileItsAnswerIsHeldBack) {
 }
 
 TEST(Simulator, AConnectionQuietForTheIdleTimeoutIsClosed) {
-  s7sim::Config config = Plc::default_config();
-  config.idle_timeout_ms = 200;
-  Plc plc(config);
+  Plc plc(with(&s7sim::Config::idle_timeout_ms, 200));
   Link link(plc.sim->port());
   ASSERT_EQ(link.connect(), 0);
   EXPECT_TRUE(open_connections_become(*plc.sim, 0));
