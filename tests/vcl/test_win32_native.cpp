@@ -267,6 +267,20 @@ TEST_F(Native, AModalFormDisablesItsOwnerAndGivesItTheFocusBack) {
   EXPECT_FALSE(IsWindowVisible(hwnd(dialog)));
 }
 
+// A modal form whose window is destroyed under it (with its owner's, say) ends with Cancel:
+// nothing could end it any more.
+TEST_F(Native, AModalFormWhoseWindowIsDestroyedEndsWithCancel) {
+  form->SetBounds(0, 0, 200, 100);
+  TModalResult after = mrNone;
+  input().push_modal_script([&](TCustomForm& f) {
+    DestroyWindow(hwnd(form));
+    input().process_messages();
+    after = f.ModalResult();
+  });
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_EQ(after, mrCancel);
+}
+
 // A drag shows the no-drop cursor where it is refused, and Escape cancels it.
 TEST_F(Native, DragCursorsAndEscape) {
   form->SetBounds(0, 0, 500, 300);

@@ -342,6 +342,7 @@ void Win32Backend::pump() {
     }
     dispatch(msg);
   }
+  if (TCustomForm* top = modal_.top()) end_if_window_lost(*top);
   modal_.check_close();
   sweep_peers();
 }
@@ -351,6 +352,15 @@ void Win32Backend::process_messages() { pump(); }
 bool Win32Backend::closing(const TCustomForm* form) const { return modal_.closing(form); }
 
 TCustomForm* Win32Backend::modal_form() const { return modal_.top(); }
+
+void Win32Backend::end_if_window_lost(TCustomForm& form) {
+  if (!component_alive(&form) || closing(&form)) return;
+  if (Peer* peer = peer_of(&form); peer && peer->hwnd()) return;
+  // The window went under the form (with its owner's, or by another program's doing):
+  // nothing could end the form any more.
+  if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
+  modal_.mark_closing(&form);
+}
 
 void Win32Backend::run_modal(TCustomForm& form) {
   Peer& peer = ensure_peer(form);
@@ -375,6 +385,7 @@ void Win32Backend::run_modal(TCustomForm& form) {
   for (;;) {
     sweep_peers();
     if (!component_alive(&form)) break;
+    end_if_window_lost(form);
     if (closing(&form)) break;
     if (form.ModalResult() != mrNone) {
       if (form.CloseModal()) break;

@@ -151,6 +151,8 @@ class Win32Backend : public Backend {
  private:
   void create_tree(TWinControl& control);
   void start() const;
+  // A modal form whose window was destroyed ends with mrCancel.
+  void end_if_window_lost(TCustomForm& form);
   UINT track_menu(TPopupMenu& menu, TPoint screen, std::vector<TMenuItem*>& ids, HMENU& native);
   void answer_box(HWND box);
   void answer_file_dialog(HWND dialog);
