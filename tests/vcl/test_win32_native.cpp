@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -470,6 +471,39 @@ TEST_F(Native, TheWindowsFollowTheControls) {
   EXPECT_TRUE(inner->HandleAllocated());
   EXPECT_EQ(GetParent(hwnd(inner)), hwnd(form));
   EXPECT_TRUE(IsWindowVisible(hwnd(inner)));
+}
+
+// A control whose window went with its parent's shows all it holds in its new window.
+TEST_F(Native, AControlWhoseWindowWentWithItsParentsShowsItsItemsAgain) {
+  auto* panel = place<TPanel>(form, form, 0, 0, 400, 300);
+  auto* box = place<TComboBox>(form, panel, 0, 0, 100, 21);
+  box->Style = csDropDownList;
+  for (const char* t : {"COM1", "COM2"}) box->Items.Add(t);
+  box->SetItemIndex(1);
+  auto* list = place<TListView>(form, panel, 0, 30, 100, 100);
+  list->ViewStyle = vsReport;
+  list->Columns.Add()->Caption = "Channel";
+  list->Items.Add()->SetCaption("SPS; A; 0");
+  auto* tree = place<TTreeView>(form, panel, 110, 30, 100, 100);
+  auto* images = new TImageList(form);
+  images->Add("check", std::vector<std::uint32_t>(256, 0xFF00FF00u));
+  tree->SetImages(images);
+  tree->LoadFromText("SPS\n\tE\n");
+  auto* pages = place<TPageControl>(form, panel, 220, 30, 150, 100);
+  auto* sheet = new TTabSheet(form);
+  sheet->SetCaption("General properties");
+  sheet->SetPageControl(pages);
+  form->Show();
+  delete panel;
+  for (TWinControl* c : std::initializer_list<TWinControl*>{box, list, tree, pages}) c->SetParent(form);
+
+  EXPECT_EQ(SendMessageA(hwnd(box), CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(hwnd(box), CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(hwnd(list), LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_GT(SendMessageA(hwnd(list), LVM_GETCOLUMNWIDTH, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(hwnd(tree), TVM_GETCOUNT, 0, 0), 2);
+  EXPECT_NE(SendMessageA(hwnd(tree), TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0);
+  EXPECT_EQ(SendMessageA(hwnd(pages), TCM_GETITEMCOUNT, 0, 0), 1);
 }
 
 // The backend as the module has it (the build's default), with no test input: timers are

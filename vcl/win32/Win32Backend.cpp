@@ -230,13 +230,12 @@ Peer* Win32Backend::peer_of(HWND window) { return static_cast<Peer*>(GetPropA(wi
 
 Peer& Win32Backend::ensure_peer(TWinControl& control) {
   control.Handle();
-  Peer& peer = *peers_.at(&control);
-  if (!peer.hwnd()) {
+  if (!peers_.at(&control)->hwnd()) {
     // The window went with its parent's since the control last asked.
     control.notify_window_destroyed();
     control.Handle();
   }
-  return peer;
+  return *peers_.at(&control);
 }
 
 WindowHandle Win32Backend::create_window(TWinControl& control) {
@@ -251,6 +250,14 @@ WindowHandle Win32Backend::create_window(TWinControl& control) {
     parent = control.Parent() ? reinterpret_cast<HWND>(control.Parent()->Handle()) : parking_window();
   }
   it = peers_.find(&control);
+  if (it != peers_.end() && !it->second->hwnd()) {
+    // The window went with its parent's, and what the peer wrote to it with it: a new
+    // window starts with a new peer, which writes everything again.
+    if (drag_source_ == it->second.get()) drag_source_ = nullptr;
+    bury_peer(std::move(it->second));
+    peers_.erase(it);
+    it = peers_.end();
+  }
   if (it == peers_.end()) it = peers_.emplace(&control, make_peer(*this, control)).first;
   Peer& peer = *it->second;
   if (!peer.hwnd()) {
