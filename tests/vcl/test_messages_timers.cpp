@@ -9,6 +9,7 @@
 #include "tests/vcl/controls_fixture.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Messages.h"
+#include "vcl/StdCtrls.h"
 
 namespace {
 
@@ -108,6 +109,50 @@ TEST_P(Controls, TimersFireWhileAMessageBoxIsOpen) {
   form->Show();
   EXPECT_EQ(Application->MessageBox("First you must stop the process", "Info"), platform::id_ok);
   EXPECT_EQ(ticks_in_box, 2);
+}
+
+// A box that opens while another waits for its answer (from a timer tick under it) is
+// answered on its own, and the first one once.
+TEST_P(Controls, EachMessageBoxIsAnsweredOnceAlsoWhenOneOpensUnderAnother) {
+  auto* timer = new TTimer(form);
+  timer->SetInterval(1000);
+  timer->SetOnTimer([&](TObject*) {
+    timer->SetEnabled(false);
+    Application->MessageBox("Error: no connection", "Error");
+  });
+  std::vector<std::string> answered;
+  input().set_message_box_responder([&](const platform::MessageBoxRequest& box) {
+    answered.push_back(box.text);
+    if (answered.size() == 1) input().wait_ms(1000);
+    return platform::id_ok;
+  });
+  form->Show();
+  EXPECT_EQ(Application->MessageBox("First you must stop the process", "Info"), platform::id_ok);
+  EXPECT_EQ(answered, (std::vector<std::string>{"First you must stop the process", "Error: no connection"}));
+  EXPECT_EQ(input().message_boxes().size(), 2u);
+}
+
+// A timer tick inside a modal form's loop shows a message box, whose own loop runs inside
+// the tick: the form goes on afterwards.
+TEST_P(Controls, ATickInsideAModalFormShowsAMessageBox) {
+  auto* timer = new TTimer(form);
+  timer->SetInterval(1000);
+  int ticks = 0;
+  timer->SetOnTimer([&](TObject*) {
+    timer->SetEnabled(false);
+    ++ticks;
+    Application->MessageBox("tick", "Info");
+    timer->SetEnabled(true);
+  });
+  auto* ok = add<TButton>();
+  ok->ModalResult = mrOk;
+  input().push_modal_script([&](TCustomForm&) {
+    input().wait_ms(2000);
+    EXPECT_TRUE(input().click(*ok));
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(input().message_boxes().size(), 2u);
 }
 
 }  // namespace

@@ -54,20 +54,27 @@ LRESULT CALLBACK utility_wndproc(HWND window, UINT msg, WPARAM wparam, LPARAM lp
   return DefWindowProcA(window, msg, wparam, lparam);
 }
 
-// Boxes and dialogs that a person answers: each is answered once, after it is shown.
+// Boxes and dialogs that a person answers: each is answered once, after it is shown, also
+// when it is activated again after a box that opened meanwhile (from a timer tick, say) closed.
 HHOOK answer_hook = nullptr;
-HWND answered = nullptr;
+std::vector<HWND>& answered() {
+  static auto* windows = new std::vector<HWND>;
+  return *windows;
+}
 
 LRESULT CALLBACK answer_cbt(int code, WPARAM wparam, LPARAM lparam) {
+  auto window = reinterpret_cast<HWND>(wparam);
+  std::vector<HWND>& done = answered();
   if (code == HCBT_ACTIVATE) {
-    auto window = reinterpret_cast<HWND>(wparam);
     char name[16] = {};
     GetClassNameA(window, name, sizeof name);
     Win32Backend* b = installed();
-    if (b && window != answered && std::string(name) == "#32770") {
-      answered = window;
+    if (b && std::string(name) == "#32770" && std::find(done.begin(), done.end(), window) == done.end()) {
+      done.push_back(window);
       PostMessageA(b->utility_window(), wm_answer_box, wparam, 0);
     }
+  } else if (code == HCBT_DESTROYWND) {
+    done.erase(std::remove(done.begin(), done.end(), window), done.end());
   }
   return CallNextHookEx(answer_hook, code, wparam, lparam);
 }
@@ -84,7 +91,7 @@ class AnswerHook {
     if (mine_ && answer_hook) {
       UnhookWindowsHookEx(answer_hook);
       answer_hook = nullptr;
-      answered = nullptr;
+      answered().clear();
     }
   }
   AnswerHook(const AnswerHook&) = delete;
