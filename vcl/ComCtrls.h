@@ -477,7 +477,7 @@ class TListView : public TWinControl {
   int SelCount() const;
   // The item a drag points at: the last item the pointer passed over during this drag
   // while the list accepted it (none when it passed over none); cleared when a drag enters
-  // or leaves.
+  // or leaves, and once it has dropped.
   TListItem* DropTarget() const { return drop_target_; }
   void SetDropTarget(TListItem* item);
   TListItem* GetItemAt(int X, int Y);

@@ -211,6 +211,11 @@ bool TControl::notify_drag_over(TObject* source, int x, int y, TDragState state)
   return accept;
 }
 
+void TControl::notify_drag_drop(TObject* source, int x, int y) {
+  DragDrop(source, x, y);
+  if (alive(this)) DragTracking(dsDragLeave, x, y, false);
+}
+
 void TControl::notify_end_drag(TObject* target, int x, int y) {
   if (OnEndDrag) OnEndDrag(this, target, x, y);
 }

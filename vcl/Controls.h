@@ -124,9 +124,10 @@ class TControl : public TComponent {
   // A request for the context menu at a screen point: the control's popup menu opens when
   // it opens automatically. Returns whether a menu opened.
   bool notify_context_menu(TPoint screen);
-  // Drag and drop as the pointer moves: the drag-over answer, and the drop.
+  // Drag and drop as the pointer moves: the drag-over answer, and the drop (after which the
+  // drag is over here, as after it left).
   bool notify_drag_over(TObject* source, int x, int y, TDragState state);
-  void notify_drag_drop(TObject* source, int x, int y) { DragDrop(source, x, y); }
+  void notify_drag_drop(TObject* source, int x, int y);
   void notify_end_drag(TObject* target, int x, int y);
 
  protected:
@@ -135,8 +136,8 @@ class TControl : public TComponent {
   // The translatable name of the control's text ("Caption", "Text"), or nullptr when the
   // text is not shown as such.
   virtual const char* TextPropertyName() const { return nullptr; }
-  // Called after each drag-over answer and when a drag leaves: list and tree views keep
-  // their drop target here.
+  // Called after each drag-over answer and when a drag leaves or has dropped: list and tree
+  // views keep their drop target here.
   virtual void DragTracking(TDragState State, int X, int Y, bool Accepted) {}
   // Tells the backend that the control's state changed.
   void changed();

@@ -63,7 +63,7 @@ TEST_P(Controls, DraggingAsksTheTargetAndDropsOnlyWhatItAccepts) {
 }
 
 // The drop target is the last item the pointer passed over while the list accepted the
-// drag; it is cleared when the drag leaves the list.
+// drag; it is cleared when the drag leaves the list, and after the drop.
 TEST_P(Controls, ListDropTargetFollowsTheAcceptedPointer) {
   auto* list = add<TListView>();
   list->ViewStyle = vsReport;
@@ -92,6 +92,10 @@ TEST_P(Controls, ListDropTargetFollowsTheAcceptedPointer) {
   EXPECT_TRUE(input().drag(*list, on_c, *list, below));
   EXPECT_EQ(targets, (std::vector<std::string>{"C", "C", "A", "none", "none", "none"}));
   EXPECT_EQ(list->Selected(), c);
+  // A handler that sets the target itself (as a drop from elsewhere does) sees it cleared too.
+  list->OnDragDrop = [&](TObject*, TObject*, int, int) { list->SetDropTarget(a); };
+  EXPECT_TRUE(input().drag(*list, on_c, *list, on_a));
+  EXPECT_EQ(list->DropTarget(), nullptr);
 
   // A refused drag sets no drop target and drops nothing.
   EXPECT_FALSE(input().drag(*list, on_a, *elsewhere, {5, 5}));

@@ -318,6 +318,27 @@ TEST_F(Native, DragCursorsAndEscape) {
   EXPECT_EQ(drops, 0);
 }
 
+// The drop highlight is the drop target written through, and ends with the drag.
+TEST_F(Native, TheDropHighlightEndsWithTheDrag) {
+  form->SetBounds(0, 0, 500, 300);
+  auto* tree = place<TTreeView>(form, form, 0, 0, 200, 200);
+  tree->DragMode = dmAutomatic;
+  tree->LoadFromText("A\nB\n");
+  auto* list = place<TListView>(form, form, 250, 0, 200, 200);
+  list->ViewStyle = vsReport;
+  for (const char* c : {"X", "Y"}) list->Items.Add()->SetCaption(c);
+  UINT during = 0;
+  list->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
+  list->OnDragDrop = [&](TObject*, TObject*, int, int) {
+    during = static_cast<UINT>(SendMessageA(hwnd(list), LVM_GETITEMSTATE, 1, LVIS_DROPHILITED));
+  };
+  form->Show();
+  const TPoint y = list->Items.Item(1)->DisplayRect().Center();
+  EXPECT_TRUE(input().drag(*tree, tree->Items.Item(0)->DisplayRect(true).Center(), *list, y));
+  EXPECT_EQ(during, static_cast<UINT>(LVIS_DROPHILITED));
+  EXPECT_EQ(SendMessageA(hwnd(list), LVM_GETITEMSTATE, 1, LVIS_DROPHILITED), 0);
+}
+
 // Grids: the cells are painted by the project's own window class; the cell editor is a
 // native edit shown in the current cell.
 TEST_F(Native, AGridShowsItsCellEditorInTheCurrentCell) {
