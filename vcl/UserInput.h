@@ -40,7 +40,9 @@ class UserInput {
   // views select the node or item at the point, a string grid the cell.
   virtual bool click_at(TControl& control, TPoint point, TShiftState shift = 0) = 0;
   // A right click at a client point: the button goes down (OnMouseDown), up, and the
-  // control's popup menu opens when it opens by itself.
+  // control's popup menu opens when it opens by itself. Tree and list views take the focus
+  // first, as a left click does (an open node edit ends with its text), and a list view
+  // selects the item at the point.
   virtual bool right_click(TControl& control, TPoint point) = 0;
   // Types characters into the control (focusing it first): each goes through the key-press
   // path, and what is not swallowed is inserted (an edit) or goes to the node editor or to

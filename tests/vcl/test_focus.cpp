@@ -166,4 +166,35 @@ TEST_P(Controls, AccessKeysActAsTheirCaptionsSay) {
   EXPECT_FALSE(form->notify_access_key(' '));
 }
 
+// A right click on a tree or a list view moves the focus there before the control hears of
+// the press; a list view selects the item under the pointer.
+TEST_P(Controls, RightClicksOnTreeAndListViewsTakeTheFocusFirst) {
+  auto* edit = add<TEdit>();
+  edit->SetBounds(0, 0, 60, 21);
+  auto* tree = add<TTreeView>();
+  tree->SetBounds(0, 30, 100, 100);
+  tree->LoadFromText("SPS\nOther\n");
+  auto* list = add<TListView>();
+  list->SetBounds(110, 30, 100, 100);
+  list->ViewStyle = vsReport;
+  list->Items.Add()->SetCaption("SPS; E; 0");
+  std::vector<std::string> pressed;
+  auto record = [&](TWinControl* c, const char* name) {
+    c->OnMouseDown = [&pressed, c, name](TObject*, TMouseButton, TShiftState, int, int) {
+      pressed.push_back(std::string(name) + (c->Focused() ? " focused" : " not focused"));
+    };
+  };
+  record(tree, "tree");
+  record(list, "list");
+  form->Show();
+  ASSERT_TRUE(input().focus(*edit));
+  EXPECT_TRUE(input().right_click(*tree, tree->Items.Item(1)->DisplayRect(true).Center()));
+  EXPECT_TRUE(tree->Focused());
+  ASSERT_TRUE(input().focus(*edit));
+  EXPECT_TRUE(input().right_click(*list, list->Items.Item(0)->DisplayRect().Center()));
+  EXPECT_TRUE(list->Focused());
+  EXPECT_TRUE(list->Items.Item(0)->Selected());
+  EXPECT_EQ(pressed, (std::vector<std::string>{"tree focused", "list focused"}));
+}
+
 }  // namespace

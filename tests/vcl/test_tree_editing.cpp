@@ -77,4 +77,20 @@ TEST_P(TreeEditing, TheFocusLeavingTheTreeConfirmsTheEdit) {
   EXPECT_EQ(node(3)->Text(), "8");
 }
 
+// A right click in the tree takes the focus as its button goes down, as the native control
+// does: an open edit ends with the typed text before the tree hears of the press.
+TEST_P(TreeEditing, ARightClickInTheTreeConfirmsTheEditFirst) {
+  std::vector<std::string> presses;
+  tree->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState, int, int) {
+    if (button == mbRight) presses.push_back(tree->IsEditing() ? "editing" : "edited");
+  };
+  form->Show();
+  ASSERT_TRUE(input().edit_node(*tree, *node(2)));
+  input().type(*tree, "9");
+  EXPECT_TRUE(input().right_click(*tree, node(3)->DisplayRect(true).Center()));
+  EXPECT_EQ(presses, (std::vector<std::string>{"edited"}));
+  EXPECT_EQ(edited, (std::vector<std::string>{"7>9"}));
+  EXPECT_EQ(node(2)->Text(), "9");
+}
+
 }  // namespace

@@ -87,8 +87,22 @@ class HeadlessInput : public UserInput {
 
   bool right_click(TControl& control, TPoint p) override {
     if (!hb().accepts_input(control)) return false;
-    // A list view selects the item under the pointer as the button goes down.
-    if (auto* list = dynamic_cast<TListView*>(&control)) {
+    // Tree and list views take the focus as the button goes down (an open node edit ends
+    // with its text), and a list view selects the item under the pointer.
+    auto* tree = dynamic_cast<TTreeView*>(&control);
+    auto* list = dynamic_cast<TListView*>(&control);
+    if (tree || list) {
+      if (!focus_for_click(control)) {
+        hb().after_input();
+        return false;
+      }
+      if (tree && tree->IsEditing()) tree->EndEditing(false);
+      if (!hb().accepts_input(control)) {
+        hb().after_input();
+        return true;
+      }
+    }
+    if (list) {
       if (TListItem* item = list->GetItemAt(p.X, p.Y)) list->notify_item_clicked(item);
     }
     control.notify_mouse_down(mbRight, ssRight, p.X, p.Y);

@@ -129,6 +129,7 @@ class ListViewPeer : public Peer {
   }
   DWORD win32_ex_style() const override { return WS_EX_CLIENTEDGE; }
   bool win32_clicks_on_button_up() const override { return false; }
+  bool win32_focus_on_right_press() const override { return true; }
 
   void win32_created() override {
     if (list().RowSelect) SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);

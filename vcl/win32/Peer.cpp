@@ -366,10 +366,29 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_RBUTTONDOWN:
       right_down_ = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      right_lost_ = false;
+      if (win32_focus_on_right_press() && GetFocus() != hwnd_) {
+        // The focus comes first, as the native control takes it when its button goes down
+        // (after the layer heard of the press): a press whose focus a handler kept elsewhere
+        // is lost.
+        {
+          MouseFocusScope by_mouse;
+          SetFocus(hwnd_);
+        }
+        if (control_ != c) return 0;
+        if (GetFocus() != hwnd_) {
+          right_lost_ = true;
+          return 0;
+        }
+      }
       c->notify_mouse_down(mbRight, shift_state() | ssRight, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       if (control_ != c) return 0;
       break;
     case WM_RBUTTONUP:
+      if (right_lost_) {
+        right_lost_ = false;
+        return 0;
+      }
       c->notify_mouse_up(mbRight, shift_state(), GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       if (control_ != c) return 0;
       break;

@@ -104,6 +104,9 @@ class Peer {
   // Whether the control's OnClick comes from a left button going up inside it (other
   // controls raise it from their own notification).
   virtual bool win32_clicks_on_button_up() const { return true; }
+  // Whether the right button going down moves the focus to the control (tree and list
+  // views; before the layer hears of the press).
+  virtual bool win32_focus_on_right_press() const { return false; }
   // Whether the control takes a key itself that would otherwise reach the form (Enter or
   // Escape in an open drop-down list).
   virtual bool win32_wants_key(WPARAM key) const { return false; }
@@ -135,6 +138,7 @@ class Peer {
   HFONT shown_font_ = nullptr;
   bool left_down_ = false;
   POINT right_down_{};
+  bool right_lost_ = false;
 
  private:
   friend class Win32Backend;

@@ -228,6 +228,13 @@ class TreeViewPeer : public Peer {
   }
   DWORD win32_ex_style() const override { return WS_EX_CLIENTEDGE; }
   bool win32_clicks_on_button_up() const override { return false; }
+  bool win32_focus_on_right_press() const override { return true; }
+
+  LRESULT win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    // A press in the tree ends an open edit with its text before the layer hears of it.
+    if (msg == WM_RBUTTONDOWN && control_ && tree().IsEditing()) tree().EndEditing(false);
+    return Peer::win32_wnd_proc(msg, wparam, lparam);
+  }
 
   // An arrow key in a tree without a selection selects its first row.
   bool win32_key(WPARAM key) override {
