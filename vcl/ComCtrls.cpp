@@ -540,6 +540,12 @@ bool TTreeView::notify_begin_edit(TTreeNode& node) {
     SetSelected(&node);
     if (!Items.Contains(&node)) return false;
   }
+  // The editor takes the input focus, inside the tree; no edit when a handler kept it
+  // elsewhere.
+  if (!Focused() && CanFocus()) {
+    SetFocus();
+    if (!Items.Contains(&node) || !Focused()) return false;
+  }
   editing_ = &node;
   editor_text_ = node.Text();
   editor_selected_ = true;

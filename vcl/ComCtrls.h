@@ -181,7 +181,8 @@ class TTreeNode {
   void Delete();
   void DeleteChildren();
   // Starts in-place editing of the text: the tree asks its OnEditing permission first, and
-  // the node becomes the selected one as editing starts. Returns whether editing started.
+  // the node becomes the selected one and the tree takes the focus as editing starts.
+  // Returns whether editing started.
   bool EditText();
   // Where the node is shown (its row, or only its text); empty when it has no row.
   TRect DisplayRect(bool TextOnly) const;
@@ -327,7 +328,8 @@ class TTreeView : public TWinControl {
 
   // ---- What a backend reports.
   // The user asks to edit a node: OnEditing decides (never when ReadOnly); a node whose
-  // editing starts becomes the selected one, as the native control selects it.
+  // editing starts becomes the selected one, as the native control selects it, and the
+  // tree takes the focus (a handler that keeps it elsewhere prevents the edit).
   bool notify_begin_edit(TTreeNode& node);
   void notify_end_edit(bool cancel) { EndEditing(cancel); }
   // The native control is about to select node (nullptr: none): OnChanging decides.

@@ -93,4 +93,25 @@ TEST_P(TreeEditing, ARightClickInTheTreeConfirmsTheEditFirst) {
   EXPECT_EQ(node(2)->Text(), "9");
 }
 
+// Editing started in code takes the focus into the tree, as the native editor takes it:
+// the control that had it hears that it left, and one that keeps it prevents the edit.
+TEST_P(TreeEditing, EditingInCodeTakesTheFocus) {
+  int exits = 0;
+  other->OnExit = [&](TObject*) { ++exits; };
+  form->Show();
+  ASSERT_TRUE(input().focus(*other));
+  ASSERT_TRUE(node(3)->EditText());
+  EXPECT_TRUE(tree->Focused());
+  EXPECT_EQ(exits, 1);
+  input().type(*tree, "5");
+  input().press_key(*tree, vkReturn);
+  EXPECT_EQ(edited, (std::vector<std::string>{"8>5"}));
+
+  ASSERT_TRUE(input().focus(*other));
+  other->OnExit = [&](TObject*) { other->SetFocus(); };
+  EXPECT_FALSE(node(2)->EditText());
+  EXPECT_FALSE(tree->IsEditing());
+  EXPECT_TRUE(other->Focused());
+}
+
 }  // namespace
