@@ -52,7 +52,10 @@ void TCustomEdit::notify_text_changed(const std::string& text, int sel_start, in
   Modified = true;
   sel_start_ = sel_start;
   sel_length_ = sel_length;
-  if (text != GetText()) take_native_text(text);
+  if (text != GetText()) {
+    take_native_text(text);
+    if (!component_alive(this)) return;  // freed by its OnChange
+  }
   clamp_selection();
 }
 

@@ -527,6 +527,29 @@ TEST_F(Native, AControlWhoseWindowWentWithItsParentsShowsItsItemsAgain) {
   EXPECT_EQ(SendMessageA(hwnd(pages), TCM_GETITEMCOUNT, 0, 0), 1);
 }
 
+// A control freed by a handler of its own event while its native window is still at work
+// on the user's input: the window goes once that work is done.
+TEST_F(Native, AControlFreedByItsOwnEventGoesOnceItsWindowIsDone) {
+  auto* edit = place<TEdit>(form, form, 0, 0, 60, 21);
+  edit->OnChange = [&](TObject*) { delete edit; };
+  auto* box = place<TComboBox>(form, form, 0, 30, 100, 21);
+  box->Style = csDropDownList;
+  for (const char* t : {"COM1", "COM2"}) box->Items.Add(t);
+  box->OnChange = [&](TObject*) { delete box; };
+  auto* tree = place<TTreeView>(form, form, 110, 0, 100, 100);
+  tree->LoadFromText("SPS\nOther\n");
+  tree->OnChange = [&](TObject*, TTreeNode*) { delete tree; };
+  form->Show();
+  const HWND windows[] = {hwnd(edit), hwnd(box), hwnd(tree)};
+  const TPoint other = tree->Items.Item(1)->DisplayRect(true).Center();
+  input().type(*edit, "7");
+  input().choose_item(*box, 1);
+  input().click_at(*tree, other);
+  input().process_messages();
+  EXPECT_EQ(form->ControlCount(), 0);
+  for (HWND w : windows) EXPECT_FALSE(IsWindow(w));
+}
+
 // The backend as the module has it (the build's default), with no test input: timers are
 // the system's, and a modal form runs until real input ends it.
 class Product : public ::testing::Test {

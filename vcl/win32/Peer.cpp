@@ -57,7 +57,13 @@ TRect from_rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 void bury_peer(std::unique_ptr<Peer> peer) { graveyard().push_back(std::move(peer)); }
 
 void sweep_peers() {
-  if (proc_depth == 0) graveyard().clear();
+  if (proc_depth != 0) return;
+  // Destroying windows sends messages, whose handlers may bury more peers.
+  while (!graveyard().empty()) {
+    std::vector<std::unique_ptr<Peer>> dead;
+    dead.swap(graveyard());
+    dead.clear();
+  }
 }
 
 Peer::Peer(Win32Backend& backend, TWinControl& control) : backend_(backend), control_(&control) {}
@@ -108,12 +114,19 @@ void Peer::create(HWND parent) {
 
 void Peer::detach() {
   control_ = nullptr;
-  if (hwnd_) {
-    HWND window = hwnd_;
-    hwnd_ = nullptr;
-    RemovePropA(window, peer_property);
-    DestroyWindow(window);
+  if (!hwnd_) return;
+  if (proc_depth > 0) {
+    // A window procedure is at work, perhaps the native one of this window, which goes on
+    // after the notification whose handler freed the control: the window only hides now,
+    // passes its messages to the native procedure, and goes with the peer once no
+    // procedure runs.
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
   }
+  HWND window = hwnd_;
+  hwnd_ = nullptr;
+  RemovePropA(window, peer_property);
+  DestroyWindow(window);
 }
 
 RECT Peer::win32_bounds() const {

@@ -29,7 +29,8 @@ class Peer {
 
   // Creates the window as a child of parent (top-level when parent is nullptr).
   void create(HWND parent);
-  // The control goes: the window is destroyed without telling it.
+  // The control goes: the window is destroyed without telling it (once no window
+  // procedure runs; until then it is hidden and only the native procedure sees it).
   void detach();
   // Writes through what differs between the control and what the window shows.
   void sync();

@@ -111,13 +111,13 @@ class Win32Input : public UserInput, public Person {
     if (!accepts(control)) return false;
     HWND window = window_of(control);
     const POINT p = in_window(control, point);
+    auto* w = dynamic_cast<TWinControl*>(&control);
     {
       Modifiers keys(shift);
       PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | mouse_keys(shift), at(p));
       PostMessageA(window, WM_LBUTTONUP, mouse_keys(shift), at(p));
       b_.pump();
     }
-    auto* w = dynamic_cast<TWinControl*>(&control);
     if (w && component_alive(w) && w->TakesFocusOnClick() && !b_.closing(GetParentForm(w))) return w->Focused();
     return true;
   }
@@ -136,6 +136,7 @@ class Win32Input : public UserInput, public Person {
     if (!accepts(control)) return false;
     HWND target = key_target(control);
     if (!target) return false;
+    auto* tree = dynamic_cast<TTreeView*>(&control);
     for (char ch : chars) {
       if (!accepts(control)) break;
       const SHORT scan = VkKeyScanA(ch);
@@ -150,10 +151,9 @@ class Win32Input : public UserInput, public Person {
       PostMessageA(target, WM_CHAR, static_cast<unsigned char>(ch), key_data(vk, false));
       if (vk) PostMessageA(target, WM_KEYUP, vk, key_data(vk, true));
       b_.pump();
-      // The node editor may have closed, or the focus moved on.
-      if (auto* tree = dynamic_cast<TTreeView*>(&control); tree && !tree->IsEditing() && target != window_of(*tree)) {
-        break;
-      }
+      // The control may have gone, the node editor closed, or the focus moved on.
+      if (!component_alive(&control)) break;
+      if (tree && !tree->IsEditing() && target != window_of(*tree)) break;
     }
     return true;
   }
