@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "vcl/ComCtrls.h"
+#include "vcl/Dialogs.h"
 #include "vcl/Grids.h"
+#include "vcl/Menus.h"
 #include "vcl/ImgList.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -472,6 +474,17 @@ TEST_F(Native, TheWindowsFollowTheControls) {
   SendMessageA(hwnd(up_down), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
   EXPECT_EQ(low, 0);
   EXPECT_EQ(high, 30000);
+  // Stepping writes the plain number into the buddy (no thousands separator).
+  up_down->SetPosition(29999);
+  input().step_up_down(*up_down, btNext);
+  EXPECT_EQ(text_of(hwnd(edit)), "30000");
+  // "MS Sans Serif", 8 point, in every window.
+  LOGFONTA font{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(hwnd(edit), WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(font.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72));
+  ReleaseDC(nullptr, screen);
   EXPECT_EQ(SendMessageA(hwnd(box), CB_GETCOUNT, 0, 0), 3);
   EXPECT_EQ(SendMessageA(hwnd(box), CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(GetParent(hwnd(sheet)), hwnd(pages));
@@ -492,6 +505,62 @@ TEST_F(Native, TheWindowsFollowTheControls) {
   EXPECT_TRUE(inner->HandleAllocated());
   EXPECT_EQ(GetParent(hwnd(inner)), hwnd(form));
   EXPECT_TRUE(IsWindowVisible(hwnd(inner)));
+}
+
+// Typed text lands at the native caret, which stays after it; a selection the layer makes
+// is the editor's.
+TEST_F(Native, TheNativeCaretStaysWhereTheUserTypesAndTheLayersSelectionIsShown) {
+  auto* edit = place<TEdit>(form, form, 0, 0, 100, 21);
+  edit->SetText("1234");
+  form->Show();
+  ASSERT_TRUE(input().focus(*edit));
+  input().press_key(*edit, vkHome);
+  input().press_key(*edit, vkRight);
+  input().press_key(*edit, vkRight);
+  input().type(*edit, "xy");
+  auto selection = [&] {
+    DWORD start = 0, end = 0;
+    SendMessageA(hwnd(edit), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::pair<DWORD, DWORD>(start, end);
+  };
+  EXPECT_EQ(text_of(hwnd(edit)), "12xy34");
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(4, 4)));
+  edit->SetSelStart(1);
+  edit->SetSelLength(2);
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(1, 3)));
+}
+
+// A change that the layer refuses (tree selection, list item state, page) is not made in
+// the native control either.
+TEST_F(Native, RefusedChangesLeaveTheNativeControlsAsTheyWere) {
+  form->SetBounds(0, 0, 500, 400);
+  auto* list = place<TListView>(form, form, 0, 0, 150, 100);
+  list->ViewStyle = vsReport;
+  for (const char* c : {"A", "B"}) list->Items.Add()->SetCaption(c);
+  auto* tree = place<TTreeView>(form, form, 160, 0, 150, 100);
+  tree->LoadFromText("A\nB\n");
+  auto* pages = place<TPageControl>(form, form, 0, 110, 300, 200);
+  for (const char* c : {"General properties", "Channels of the PLC"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetCaption(c);
+    sheet->SetPageControl(pages);
+  }
+  bool allow = true;
+  list->OnChanging = [&](TObject*, TListItem*, TItemChange, bool& allow_change) { allow_change = allow; };
+  tree->OnChanging = [&](TObject*, TTreeNode*, bool& allow_change) { allow_change = allow; };
+  pages->OnChanging = [&](TObject*, bool& allow_change) { allow_change = allow; };
+  form->Show();
+  input().click_at(*list, list->Items.Item(0)->DisplayRect().Center());
+  input().click_at(*tree, tree->Items.Item(0)->DisplayRect(true).Center());
+  allow = false;
+  input().click_at(*list, list->Items.Item(1)->DisplayRect().Center());
+  input().click_at(*tree, tree->Items.Item(1)->DisplayRect(true).Center());
+  input().choose_page(*pages, 1);
+  EXPECT_EQ(SendMessageA(hwnd(list), LVM_GETITEMSTATE, 0, LVIS_SELECTED), LVIS_SELECTED);
+  EXPECT_EQ(SendMessageA(hwnd(list), LVM_GETITEMSTATE, 1, LVIS_SELECTED), 0);
+  EXPECT_EQ(SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_CARET, 0),
+            SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  EXPECT_EQ(SendMessageA(hwnd(pages), TCM_GETCURSEL, 0, 0), 0);
 }
 
 // A control whose window went with its parent's shows all it holds in its new window.
@@ -571,6 +640,40 @@ TEST_F(Product, ARealTimerTicksThroughTheLoop) {
   }
   EXPECT_GE(ticks, 2);
   timer->SetEnabled(false);
+}
+
+// The system's timer messages reach their timer while a message box or a popup menu runs
+// its own loop; the tick that has seen enough closes them.
+TEST_F(Product, ARealTimerTicksWhileAMessageBoxOrAMenuIsOpen) {
+  auto* timer = new TTimer(Application);
+  timer->SetInterval(10);
+  int ticks = 0;
+  auto close_at_third_tick = [&](const char* window_class, UINT msg, WPARAM wparam) {
+    timer->SetOnTimer([&ticks, window_class, msg, wparam](TObject*) {
+      if (++ticks != 3) return;
+      if (HWND open = FindWindowA(window_class, nullptr)) PostMessageA(open, msg, wparam, 0);
+    });
+  };
+  close_at_third_tick("#32770", WM_COMMAND, IDOK);
+  EXPECT_EQ(message_box_unowned("First you must stop the process", "Info", platform::mb_ok), platform::id_ok);
+  EXPECT_GE(ticks, 3);
+
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 200, 100);
+  form->Show();
+  auto* menu = new TPopupMenu(form);
+  auto* item = new TMenuItem(form);
+  item->Caption = "&add address (channel)";
+  int chosen = 0;
+  item->OnClick = [&](TObject*) { ++chosen; };
+  menu->Items()->Add(item);
+  ticks = 0;
+  close_at_third_tick("#32768", WM_KEYDOWN, VK_ESCAPE);
+  menu->Popup(50, 50);
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(chosen, 0);
+  timer->SetEnabled(false);
+  delete form;
 }
 
 TEST_F(Product, AModalFormEndsWithTheButtonAPersonPressed) {
