@@ -1,11 +1,12 @@
 // Contract tests of the widget layer, through vcl::UserInput on every backend the build can
-// test. A tree view's arrow keys: they move the selection along the shown rows and open and
-// close nodes.
+// test. A tree view's keys: the arrows move the selection along the shown rows and open and
+// close nodes; Enter reaches the tree before the default button.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/vcl/controls_fixture.h"
+#include "vcl/StdCtrls.h"
 
 namespace {
 
@@ -33,6 +34,32 @@ TEST_P(Controls, TreeArrowKeysMoveAlongTheRowsAndOpenAndCloseNodes) {
   EXPECT_FALSE(inputs->Expanded());
   EXPECT_EQ(key(vkLeft), "Inputs");  // a closed root stays
   EXPECT_EQ(key(vkUp), "Timer");
+}
+
+// Enter in a tree view reaches the tree's key handler before the form's default button: a
+// handler that consumes it keeps the button from being clicked.
+TEST_P(Controls, ATreeSeesEnterBeforeTheDefaultButton) {
+  auto* tree = add<TTreeView>();
+  tree->LoadFromText("SPS\n\tE\n");
+  auto* ok = add<TButton>();
+  ok->SetLeft(200);
+  ok->Default = true;
+  int clicks = 0, enters = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  bool consume = true;
+  tree->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+    if (key != vkReturn) return;
+    ++enters;
+    if (consume) key = 0;
+  };
+  form->Show();
+  input().press_key(*tree, vkReturn);
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(clicks, 0);
+  consume = false;
+  input().press_key(*tree, vkReturn);
+  EXPECT_EQ(enters, 2);
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
