@@ -6,11 +6,14 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
+#include "vcl/Clipbrd.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Grids.h"
@@ -561,6 +564,119 @@ TEST_F(Native, RefusedChangesLeaveTheNativeControlsAsTheyWere) {
   EXPECT_EQ(SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_CARET, 0),
             SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_ROOT, 0));
   EXPECT_EQ(SendMessageA(hwnd(pages), TCM_GETCURSEL, 0, 0), 0);
+}
+
+// Sorting puts the native items in the layer's new order (the native index is the layer's).
+TEST_F(Native, SortingReordersTheNativeItemsAsTheLayerDoes) {
+  auto* list = place<TListView>(form, form, 0, 0, 150, 100);
+  list->ViewStyle = vsReport;
+  for (const char* c : {"SPS; E; 10", "SPS; E; 2", "SPS; A; 1"}) list->Items.Add()->SetCaption(c);
+  auto* tree = place<TTreeView>(form, form, 160, 0, 150, 100);
+  tree->LoadFromText("Timer\nInputs\n\tSPS; E; 10\n\tSPS; E; 2\n");
+  form->Show();
+  list->AlphaSort();
+  tree->AlphaSort();
+  auto item_text = [&](int index) {
+    char text[64] = {};
+    LVITEMA item{};
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(hwnd(list), LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return std::string(text);
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(item_text(i), list->Items.Item(i)->Caption());
+  auto node_text = [&](LRESULT handle) {
+    char text[64] = {};
+    TVITEMA item{};
+    item.mask = TVIF_HANDLE | TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(handle);
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(hwnd(tree), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return std::string(text);
+  };
+  const LRESULT first = SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_ROOT, 0);
+  EXPECT_EQ(node_text(first), "Inputs");
+  const LRESULT child = SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_CHILD, first);
+  EXPECT_EQ(node_text(child), "SPS; E; 10");
+  EXPECT_EQ(node_text(SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_NEXT, child)), "SPS; E; 2");
+  EXPECT_EQ(node_text(SendMessageA(hwnd(tree), TVM_GETNEXTITEM, TVGN_NEXT, first)), "Timer");
+}
+
+// The clipboard is the system's: what the layer puts there a program reads with user32, and
+// the other way round.
+TEST_F(Native, TheClipboardIsTheSystems) {
+  Clipboard()->SetAsText("0.25");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_TEXT);
+  ASSERT_NE(data, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "0.25");
+  GlobalUnlock(data);
+  EmptyClipboard();
+  HGLOBAL mine = GlobalAlloc(GMEM_MOVEABLE, 4);
+  std::memcpy(GlobalLock(mine), "1e3", 4);
+  GlobalUnlock(mine);
+  SetClipboardData(CF_TEXT, mine);
+  CloseClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), "1e3");
+}
+
+// Labels are painted by their parent: aligned, wrapped, in their colour, "&" shown as the
+// underline of the access key. Read back from the screen's pixels.
+TEST_F(Native, LabelsArePaintedAsTheyAsk) {
+  form->SetBounds(0, 0, 420, 200);
+  auto label = [&](int top, int height, const std::string& caption) {
+    auto* l = place<TLabel>(form, form, 10, top, 200, height, caption);
+    l->AutoSize = false;
+    return l;
+  };
+  auto* right = label(10, 13, "Connection to PLC:");
+  right->Alignment = taRightJustify;
+  auto* centred = label(30, 13, "OK");
+  centred->Alignment = taCenter;
+  auto* access = label(50, 16, "&Data type:");
+  auto* wrapped = label(70, 60, "Channels that are used by a hardware block are not allowed to be modified.");
+  wrapped->WordWrap = true;
+  wrapped->Font.Color = clMaroon;
+  form->Show();
+  input().process_messages();
+  UpdateWindow(hwnd(form));
+  // The columns and rows with ink (not the background) inside a label's bounds.
+  HDC screen = GetDC(nullptr);
+  const COLORREF background = GetSysColor(COLOR_BTNFACE);
+  struct Ink {
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    bool maroon = false;
+  };
+  auto ink = [&](TLabel* l) {
+    Ink found;
+    const TPoint origin = l->ClientToScreen({0, 0});
+    for (int y = 0; y < l->Height(); ++y) {
+      for (int x = 0; x < l->Width(); ++x) {
+        const COLORREF c = GetPixel(screen, origin.X + x, origin.Y + y);
+        if (c == background) continue;
+        found.left = std::min(found.left, x);
+        found.right = std::max(found.right, x);
+        found.top = std::min(found.top, y);
+        found.bottom = std::max(found.bottom, y);
+        if (GetRValue(c) > GetGValue(c) + 40 && GetRValue(c) > GetBValue(c) + 40) found.maroon = true;
+      }
+    }
+    return found;
+  };
+  const Ink r = ink(right), c = ink(centred), a = ink(access), w = ink(wrapped);
+  ReleaseDC(nullptr, screen);
+  const int right_width = form->Canvas().TextWidth("Connection to PLC:");
+  EXPECT_GE(r.left, 200 - right_width - 2);
+  EXPECT_GE(r.right, 195);
+  const int ok_width = form->Canvas().TextWidth("OK");
+  EXPECT_NEAR(c.left, (200 - ok_width) / 2, 3);
+  EXPECT_LE(a.right, form->Canvas().TextWidth("Data type:") + 1);    // no "&" shown
+  EXPECT_GT(a.bottom, form->Canvas().TextHeight("Data type:") - 3);  // the underline
+  EXPECT_GE(w.bottom - w.top, 2 * form->Canvas().TextHeight("Ag"));  // three lines or more
+  EXPECT_LE(w.right, 200);
+  EXPECT_TRUE(w.maroon);
+  EXPECT_FALSE(r.maroon);
 }
 
 // A control whose window went with its parent's shows all it holds in its new window.
