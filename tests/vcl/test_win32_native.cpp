@@ -735,6 +735,18 @@ TEST_F(Native, AControlFreedByItsOwnEventGoesOnceItsWindowIsDone) {
   for (HWND w : windows) EXPECT_FALSE(IsWindow(w));
 }
 
+// The tests' input shortens the desktop's double-click time while it runs, and gives it back.
+TEST(Win32Input, GivesTheDoubleClickTimeBack) {
+  const UINT before = GetDoubleClickTime();
+  SetDoubleClickTime(400);
+  {
+    auto session = vcl::make_test_session("win32");
+    EXPECT_LT(GetDoubleClickTime(), 400u);
+  }
+  EXPECT_EQ(GetDoubleClickTime(), 400u);
+  SetDoubleClickTime(before);
+}
+
 // The backend as the module has it (the build's default), with no test input: timers are
 // the system's, and a modal form runs until real input ends it.
 class Product : public ::testing::Test {

@@ -76,10 +76,14 @@ class Win32Input : public UserInput, public Person {
     b_.set_person(this);
     b_.use_virtual_clock();
     // A tree view opens its node editor one double-click time after the second click: a
-    // short one lets that timer of the native control come soon.
+    // short one lets that timer of the native control come soon. It is the desktop's
+    // setting, given back at the end.
     SetDoubleClickTime(100);
   }
-  ~Win32Input() override { b_.set_person(nullptr); }
+  ~Win32Input() override {
+    b_.set_person(nullptr);
+    SetDoubleClickTime(double_click_time_);
+  }
 
   // ---- Person
   bool run_modal_script(TCustomForm& form) override {
@@ -380,6 +384,7 @@ class Win32Input : public UserInput, public Person {
   }
 
   Win32Backend& b_;
+  const UINT double_click_time_ = GetDoubleClickTime();
   std::deque<std::function<void(TCustomForm&)>> scripts_;
   std::function<int(const platform::MessageBoxRequest&)> responder_;
   std::function<std::optional<std::string>(TOpenDialog&)> open_responder_;
