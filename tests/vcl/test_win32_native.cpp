@@ -804,6 +804,64 @@ TEST_F(Product, ARealTimerTicksWhileAMessageBoxOrAMenuIsOpen) {
   delete form;
 }
 
+// As the tree editor runs it: a right click on a node opens the tree's menu once, from the
+// tree's own handling of the button, and the chosen item adds a node and edits it there.
+TEST_F(Product, AMenuChosenOnARightClickInTheTreeStartsAnEditThere) {
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 300, 250);
+  auto* tree = place<TTreeView>(form, form, 0, 0, 200, 200);
+  tree->LoadFromText("SPS\n\tE\n");
+  tree->FullExpand();
+  tree->RightClickSelect = true;
+  auto* menu = new TPopupMenu(form);
+  menu->AutoPopup = false;
+  auto* add = new TMenuItem(form);
+  add->Caption = "&add address (channel)";
+  menu->Items()->Add(add);
+  tree->SetPopupMenu(menu);
+  int popups = 0;
+  menu->OnPopup = [&](TObject*) {
+    ++popups;
+    menu->AutoPopup = false;
+  };
+  tree->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState, int, int) {
+    if (button == mbRight) menu->AutoPopup = true;
+  };
+  add->OnClick = [&](TObject*) {
+    TTreeNode* node = tree->Items.AddChild(tree->Selected(), "0");
+    tree->Selected()->Expand(false);
+    node->EditText();
+  };
+  // The person picks the item once the menu is open (the timer's messages reach it there).
+  auto* timer = new TTimer(form);
+  timer->SetInterval(10);
+  timer->SetOnTimer([&](TObject*) {
+    if (HWND open = FindWindowA("#32768", nullptr); open && IsWindowVisible(open)) {
+      timer->SetEnabled(false);
+      PostMessageA(open, WM_KEYDOWN, VK_DOWN, 0);
+      PostMessageA(open, WM_KEYDOWN, VK_RETURN, 0);
+    }
+  });
+  form->Show();
+  const TPoint area = tree->Items.Item(1)->DisplayRect(true).Center();
+  PostMessageA(hwnd(tree), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(area.X, area.Y));
+  PostMessageA(hwnd(tree), WM_RBUTTONUP, 0, MAKELPARAM(area.X, area.Y));
+  const DWORD deadline = GetTickCount() + 5000;
+  while (!tree->IsEditing() && GetTickCount() < deadline) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    Application->ProcessMessages();
+  }
+  timer->SetEnabled(false);
+  EXPECT_EQ(popups, 1);
+  ASSERT_TRUE(tree->IsEditing());
+  EXPECT_EQ(tree->EditingNode()->Parent()->Text(), "E");
+  HWND editor = reinterpret_cast<HWND>(SendMessageA(hwnd(tree), TVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(text_of(editor), "0");
+  EXPECT_EQ(GetFocus(), editor);
+  delete form;
+}
+
 TEST_F(Product, AModalFormEndsWithTheButtonAPersonPressed) {
   auto* form = new TForm(Application);
   form->SetBounds(0, 0, 200, 100);
