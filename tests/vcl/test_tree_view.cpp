@@ -201,6 +201,43 @@ TEST_P(Controls, RightClickOnATreeOpensItsMenuWhenItOpensByItself) {
   EXPECT_FALSE(input().choose_menu_item(*item));
 }
 
+// As the tree editor does: a right click on a root shows an error from OnMouseDown and opens
+// no menu; the root still becomes the selected node (a right click selects what it hits).
+TEST_P(Controls, ARightClickWhoseHandlerShowsABoxOpensNoMenu) {
+  auto* tree = add<TTreeView>();
+  tree->LoadFromText("SPS\n\tE\n");
+  tree->FullExpand();
+  tree->RightClickSelect = true;
+  auto* menu = new TPopupMenu(form);
+  auto* item = new TMenuItem(form);
+  item->Caption = "&add address (channel)";
+  menu->Items()->Add(item);
+  menu->AutoPopup = false;
+  int popups = 0;
+  menu->OnPopup = [&](TObject*) {
+    ++popups;
+    menu->AutoPopup = false;
+  };
+  tree->SetPopupMenu(menu);
+  tree->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    if (button != mbRight) return;
+    TTreeNode* node = tree->GetNodeAt(x, y);
+    menu->AutoPopup = node && node->Parent();
+    if (!menu->AutoPopup) Application->MessageBox("At this position it is not allowed to add an element!", "Error");
+  };
+  form->Show();
+  TTreeNode* root = tree->Items.Item(0);
+  EXPECT_TRUE(input().right_click(*tree, root->DisplayRect(true).Center()));
+  EXPECT_EQ(input().message_boxes().size(), 1u);
+  EXPECT_EQ(input().open_popup(), nullptr);
+  EXPECT_EQ(tree->Selected(), root);
+  EXPECT_TRUE(input().right_click(*tree, tree->Items.Item(1)->DisplayRect(true).Center()));
+  EXPECT_EQ(input().message_boxes().size(), 1u);
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(input().open_popup(), menu);
+  EXPECT_EQ(tree->Selected(), tree->Items.Item(1));
+}
+
 // A selection the tree's OnChanging refuses is not made, whoever asks.
 TEST_P(Controls, TreeSelectionChangesAskTheTreeFirst) {
   auto* tree = add<TTreeView>();

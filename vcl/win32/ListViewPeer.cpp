@@ -42,10 +42,6 @@ class ListViewPeer : public Peer {
       case NM_CLICK:
         l.Click();
         return true;
-      case NM_RCLICK:
-        right_button_released();
-        result = TRUE;  // the native control sends no menu request of its own
-        return true;
       default:
         return false;
     }
@@ -129,7 +125,11 @@ class ListViewPeer : public Peer {
   }
   DWORD win32_ex_style() const override { return WS_EX_CLIENTEDGE; }
   bool win32_clicks_on_button_up() const override { return false; }
-  bool win32_focus_on_right_press() const override { return true; }
+  bool win32_owns_right_button() const override { return true; }
+  // The item under the pointer is chosen as the button goes down.
+  void win32_right_pressed(POINT at) override {
+    if (TListItem* item = item_at(at.x, at.y)) list().notify_item_clicked(item);
+  }
 
   void win32_created() override {
     if (list().RowSelect) SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);

@@ -378,28 +378,23 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (backend_.dragging() && reinterpret_cast<HWND>(lparam) != hwnd_) backend_.drag_ended(true);
       break;
     case WM_RBUTTONDOWN:
-      right_down_ = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-      right_lost_ = false;
-      if (win32_focus_on_right_press() && GetFocus() != hwnd_) {
-        // The focus comes first, as the native control takes it when its button goes down
-        // (after the layer heard of the press): a press whose focus a handler kept elsewhere
-        // is lost.
-        {
-          MouseFocusScope by_mouse;
-          SetFocus(hwnd_);
-        }
-        if (control_ != c) return 0;
-        if (GetFocus() != hwnd_) {
-          right_lost_ = true;
-          return 0;
-        }
+    case WM_RBUTTONDBLCLK:
+      if (win32_owns_right_button()) {
+        press_right_button(lparam);
+        return 0;
       }
+      if (msg == WM_RBUTTONDBLCLK) break;
+      right_down_ = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
       c->notify_mouse_down(mbRight, shift_state() | ssRight, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       if (control_ != c) return 0;
       break;
     case WM_RBUTTONUP:
-      if (right_lost_) {
-        right_lost_ = false;
+      if (win32_owns_right_button()) {
+        if (right_ == RightButton::pressing) {
+          right_ = RightButton::released_while_pressing;
+        } else if (right_ == RightButton::down) {
+          release_right_button();
+        }
         return 0;
       }
       c->notify_mouse_up(mbRight, shift_state(), GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
@@ -432,11 +427,35 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
   return call_native(msg, wparam, lparam);
 }
 
-void Peer::right_button_released(void (*select)(Peer& peer, POINT at)) {
+void Peer::press_right_button(LPARAM lparam) {
   TWinControl* c = control_;
-  c->notify_mouse_up(mbRight, 0, right_down_.x, right_down_.y);
+  right_ = RightButton::up;
+  right_down_ = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  if (GetFocus() != hwnd_) {
+    // The focus comes first, as for a left click; a press whose focus a handler kept
+    // elsewhere is lost.
+    {
+      MouseFocusScope by_mouse;
+      SetFocus(hwnd_);
+    }
+    if (control_ != c || GetFocus() != hwnd_) return;
+  }
+  win32_right_pressed(right_down_);
   if (control_ != c) return;
-  if (select) select(*this, right_down_);
+  right_ = RightButton::pressing;
+  c->notify_mouse_down(mbRight, shift_state() | ssRight, right_down_.x, right_down_.y);
+  if (control_ != c) return;
+  const bool released = right_ == RightButton::released_while_pressing;
+  right_ = RightButton::down;
+  if (released) release_right_button();
+}
+
+void Peer::release_right_button() {
+  TWinControl* c = control_;
+  right_ = RightButton::up;
+  c->notify_mouse_up(mbRight, shift_state(), right_down_.x, right_down_.y);
+  if (control_ != c) return;
+  win32_right_released(right_down_);
   if (control_ != c) return;
   POINT screen = right_down_;
   ClientToScreen(hwnd_, &screen);

@@ -105,9 +105,16 @@ class Peer {
   // Whether the control's OnClick comes from a left button going up inside it (other
   // controls raise it from their own notification).
   virtual bool win32_clicks_on_button_up() const { return true; }
-  // Whether the right button going down moves the focus to the control (tree and list
-  // views; before the layer hears of the press).
-  virtual bool win32_focus_on_right_press() const { return false; }
+  // Whether the layer handles the control's right button alone (tree and list views, whose
+  // native handling holds the button in a loop of its own, which a message box shown while
+  // the button went down leaves waiting for a release that has come): the press takes the
+  // focus and raises OnMouseDown, the release OnMouseUp, then win32_right_released and the
+  // context menu at the point of the press.
+  virtual bool win32_owns_right_button() const { return false; }
+  // The right button went down on a control that owns it, before OnMouseDown.
+  virtual void win32_right_pressed(POINT at) {}
+  // It went up, after OnMouseUp and before the context menu; at is where it went down.
+  virtual void win32_right_released(POINT at) {}
   // Whether the control takes a key itself that would otherwise reach the form (Enter or
   // Escape in an open drop-down list).
   virtual bool win32_wants_key(WPARAM key) const { return false; }
@@ -120,10 +127,6 @@ class Peer {
   // The layer's key handling of a key message (key events, Tab, Enter, Escape, access
   // keys); true when it took the message, with its result.
   bool handle_keys(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
-  // The right button went up over a control whose native window kept the button's
-  // messages for itself (tree and list views report it as NM_RCLICK): the layer's mouse-up,
-  // select (when given), then the context menu where the button went down.
-  void right_button_released(void (*select)(Peer& peer, POINT at) = nullptr);
 
   Win32Backend& backend_;
   TWinControl* control_;
@@ -139,11 +142,17 @@ class Peer {
   HFONT shown_font_ = nullptr;
   bool left_down_ = false;
   POINT right_down_{};
-  bool right_lost_ = false;
 
  private:
   friend class Win32Backend;
   static LRESULT CALLBACK subclass_proc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam);
+  // The right button of a control that owns it: pressed, and released.
+  void press_right_button(LPARAM lparam);
+  void release_right_button();
+  // Where that button is: up, down while OnMouseDown runs (and perhaps released meanwhile,
+  // in a loop that handler ran), or down.
+  enum class RightButton { up, pressing, released_while_pressing, down };
+  RightButton right_ = RightButton::up;
   bool swallow_char_ = false;
   static inline int any_writing_ = 0;
   ATOM name_atom_ = 0;

@@ -111,17 +111,6 @@ class TreeViewPeer : public Peer {
       case NM_CLICK:
         t.Click();
         return true;
-      case NM_RCLICK:
-        // The button went up: the node under the pointer is selected before the menu.
-        right_button_released([](Peer& peer, POINT at) {
-          auto& self = static_cast<TreeViewPeer&>(peer);
-          if (!self.tree().RightClickSelect) return;
-          if (TTreeNode* node = self.node_at(at.x, at.y)) {
-            SendMessageA(self.hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(self.items_[node]));
-          }
-        });
-        result = TRUE;  // the native control sends no menu request of its own
-        return true;
       default:
         return false;
     }
@@ -228,12 +217,22 @@ class TreeViewPeer : public Peer {
   }
   DWORD win32_ex_style() const override { return WS_EX_CLIENTEDGE; }
   bool win32_clicks_on_button_up() const override { return false; }
-  bool win32_focus_on_right_press() const override { return true; }
+  bool win32_owns_right_button() const override { return true; }
 
   LRESULT win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) override {
     // A press in the tree ends an open edit with its text before the layer hears of it.
-    if (msg == WM_RBUTTONDOWN && control_ && tree().IsEditing()) tree().EndEditing(false);
+    if ((msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) && control_ && tree().IsEditing()) {
+      tree().EndEditing(false);
+    }
     return Peer::win32_wnd_proc(msg, wparam, lparam);
+  }
+
+  // The node where the button went down is selected before the menu, as the user's choice.
+  void win32_right_released(POINT at) override {
+    if (!tree().RightClickSelect) return;
+    if (TTreeNode* node = node_at(at.x, at.y)) {
+      SendMessageA(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items_[node]));
+    }
   }
 
   // An arrow key in a tree without a selection selects its first row.
