@@ -287,14 +287,20 @@ TEST_F(Native, AModalFormWhoseWindowIsDestroyedEndsWithCancel) {
   EXPECT_EQ(after, mrCancel);
 }
 
-// A drag shows the no-drop cursor where it is refused, and Escape cancels it.
-TEST_F(Native, DragCursorsAndEscape) {
+// A tree that drags by itself beside a report list, as the block dialog has them.
+std::pair<TTreeView*, TListView*> tree_beside_list(TForm* form) {
   form->SetBounds(0, 0, 500, 300);
   auto* tree = place<TTreeView>(form, form, 0, 0, 200, 200);
   tree->DragMode = dmAutomatic;
   tree->LoadFromText("A\nB\n");
   auto* list = place<TListView>(form, form, 250, 0, 200, 200);
   list->ViewStyle = vsReport;
+  return {tree, list};
+}
+
+// A drag shows the no-drop cursor where it is refused, and Escape cancels it.
+TEST_F(Native, DragCursorsAndEscape) {
+  auto [tree, list] = tree_beside_list(form);
   int drops = 0;
   list->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = false; };
   list->OnDragDrop = [&](TObject*, TObject*, int, int) { ++drops; };
@@ -325,12 +331,7 @@ TEST_F(Native, DragCursorsAndEscape) {
 
 // The drop highlight is the drop target written through, and ends with the drag.
 TEST_F(Native, TheDropHighlightEndsWithTheDrag) {
-  form->SetBounds(0, 0, 500, 300);
-  auto* tree = place<TTreeView>(form, form, 0, 0, 200, 200);
-  tree->DragMode = dmAutomatic;
-  tree->LoadFromText("A\nB\n");
-  auto* list = place<TListView>(form, form, 250, 0, 200, 200);
-  list->ViewStyle = vsReport;
+  auto [tree, list] = tree_beside_list(form);
   for (const char* c : {"X", "Y"}) list->Items.Add()->SetCaption(c);
   UINT during = 0;
   list->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
