@@ -8,8 +8,12 @@
 // and two that are ignored. The stdcall exports must take the same room.
 static_assert(sizeof(long double) == 12, "an extended argument takes three 32-bit words");
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+// When the host frees the library, the unload steps run. When the process ends instead
+// (reserved is then set), the system takes back windows, classes and libraries itself, and
+// the steps are left out: other threads are gone and the loader's lock is held, so calling
+// into user32 or freeing a library from here could hang the host on its way out.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) module_start();
-  if (reason == DLL_PROCESS_DETACH) module_stop();
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) module_stop();
   return TRUE;
 }
