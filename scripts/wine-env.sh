@@ -18,10 +18,15 @@ wine_start() {
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f </dev/null >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.zk-configured"
   fi
-  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
-  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
-    mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
-  fi
+  # Wine's own fonts, which this wine does not find by itself: the caption buttons (Marlett),
+  # the dialogs' "MS Sans Serif" (without it DejaVu Sans stands in, wider than the texts'
+  # room) and the message boxes' Tahoma.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" font
+  for font in marlett.ttf sserife.fon tahoma.ttf; do
+    if [ -f "/usr/share/wine/fonts/$font" ] && [ ! -f "$fonts/$font" ]; then
+      mkdir -p "$fonts" && cp "/usr/share/wine/fonts/$font" "$fonts/"
+    fi
+  done
   # One persistent wineserver for the whole run (a running one would refuse -p).
   wineserver -k </dev/null >/dev/null 2>&1 || true
   wineserver -w </dev/null >/dev/null 2>&1 || true
