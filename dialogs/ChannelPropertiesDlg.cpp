@@ -63,7 +63,7 @@ TChPropDlg::TChPropDlg(TPanel* HostPanel, TCard* Card) : TChannelPropForm(HostPa
   };
   auto drop_down = [&](TWinControl* parent, const char* name, int left, int top, int width) {
     auto* c = create_control<TComboBox>(*this, parent, name, left, top, width, 21);
-    c->Style = csDropDownList;
+    c->SetStyle(csDropDownList);
     return c;
   };
 

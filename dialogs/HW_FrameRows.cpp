@@ -48,7 +48,7 @@ TComboBox* add_list(TFrame& frame, const char* name, int top, int width) {
   box->Name = name;
   box->SetParent(&frame);
   box->SetBounds(control_left, top, width, control_height);
-  box->Style = csDropDownList;
+  box->SetStyle(csDropDownList);
   return box;
 }
 

@@ -197,7 +197,7 @@ void TConfigDlg::build_form() {
   Label5->Alignment = taRightJustify;
   Label5->SetCaption("Connection to PLC:");
   ConnectionTypeBox = create_control<TComboBox>(*this, TabSheet1, "ConnectionTypeBox", 147, 15, 220, 21);
-  ConnectionTypeBox->Style = csDropDownList;
+  ConnectionTypeBox->SetStyle(csDropDownList);
   ConnectionTypeBox->OnChange = bind_method(this, &TConfigDlg::ConnectionTypeBoxChange);
   MPIFrame1 = create_control<TMPIFrame>(*this, TabSheet1, "MPIFrame1", 8, 40, 367, 179);
   PPIFrame1 = create_control<TPPIFrame>(*this, TabSheet1, "PPIFrame1", 46, 42, 330, 136);

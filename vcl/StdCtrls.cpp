@@ -220,6 +220,12 @@ void TComboBox::SetItemIndex(int index) {
   changed();
 }
 
+void TComboBox::SetStyle(TComboBoxStyle style) {
+  if (style == style_) return;
+  style_ = style;
+  changed();
+}
+
 void TComboBox::Clear() {
   Items.Clear();
   item_index_ = -1;
@@ -228,12 +234,12 @@ void TComboBox::Clear() {
 }
 
 std::string TComboBox::GetText() const {
-  if (Style == csDropDownList) return item_index_ >= 0 ? Items[item_index_] : std::string();
+  if (style_ == csDropDownList) return item_index_ >= 0 ? Items[item_index_] : std::string();
   return text_;
 }
 
 void TComboBox::SetText(const std::string& text) {
-  if (Style == csDropDownList) {
+  if (style_ == csDropDownList) {
     SetItemIndex(Items.IndexOf(text));
   } else {
     TWinControl::SetText(text);

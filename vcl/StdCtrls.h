@@ -175,8 +175,10 @@ class TComboBox : public TWinControl {
   explicit TComboBox(TComponent* AOwner);
 
   TStrings Items;
-  TComboBoxStyle Style = csDropDown;
   int DropDownCount = 8;
+  TComboBoxStyle Style() const { return style_; }
+  // A native window takes its kind of list only when it is made: a backend makes it anew.
+  void SetStyle(TComboBoxStyle style);
   TNotifyEvent OnChange;
 
   int ItemIndex() const { return item_index_; }
@@ -198,4 +200,5 @@ class TComboBox : public TWinControl {
 
  private:
   int item_index_ = -1;
+  TComboBoxStyle style_ = csDropDown;
 };

@@ -101,7 +101,7 @@ TEST_F(ConfigDialog, TheFormAsBuilt) {
     EXPECT_EQ(d.PageControl1->Pages(1)->Caption(), "Channels of the PLC");
     EXPECT_EQ(d.PageControl1->ActivePage(), d.TabSheet1);
     EXPECT_EQ(d.Label5->Alignment, taRightJustify);
-    EXPECT_EQ(d.ConnectionTypeBox->Style, csDropDownList);
+    EXPECT_EQ(d.ConnectionTypeBox->Style(), csDropDownList);
     EXPECT_EQ(d.ConnectionTypeBox->Items.Items(),
               (std::vector<std::string>{"MPI (S7 300/400)", "MPI (S7 300/400) Andrew's version",
                                         "MPI (S7 300/400) Andrew's version + STX", "PPI (S7 200)",
@@ -173,7 +173,7 @@ TEST_F(ConfigDialog, TheFramesAsBuilt) {
         EXPECT_LE(control->Left() + control->Width(), f.frame->Width()) << name;
         EXPECT_LE(control->Top() + control->Height(), f.frame->Height()) << name;
         if (auto* box = dynamic_cast<TComboBox*>(control)) {
-          EXPECT_EQ(box->Style, csDropDownList) << name;
+          EXPECT_EQ(box->Style(), csDropDownList) << name;
         }
       }
     }

@@ -256,7 +256,7 @@ TEST_F(PropertyPane, TheDataTypesAreTheTableOfTheCoreAndACodeOutsideItStays) {
     TChPropDlg& p = pane(dlg);
     ASSERT_EQ(p.Convertbox->Items.Count(), DataTypeCount);
     for (int code = 0; code < DataTypeCount; ++code) EXPECT_EQ(p.Convertbox->Items[code], DataTypes[code].Name);
-    EXPECT_EQ(p.Convertbox->Style, csDropDownList);
+    EXPECT_EQ(p.Convertbox->Style(), csDropDownList);
     input().click(*dlg.BtnParameter);
     select(*dlg.LstV_Inputs, 0);
     EXPECT_EQ(p.Convertbox->ItemIndex(), -1);

@@ -12,7 +12,7 @@ namespace {
 
 TEST_P(Controls, DropDownListsSelectByIndex) {
   auto* box = add<TComboBox>();
-  box->Style = csDropDownList;
+  box->SetStyle(csDropDownList);
   for (const char* t : {"COM1", "COM2", "COM3"}) box->Items.Add(t);
   int changes = 0;
   box->OnChange = [&](TObject*) { ++changes; };

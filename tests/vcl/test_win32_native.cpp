@@ -453,7 +453,7 @@ TEST_F(Native, TheWindowsFollowTheControls) {
   up_down->SetMax(30000);
   up_down->SetAssociate(edit);
   auto* box = place<TComboBox>(form, form, 160, 40, 100, 21);
-  box->Style = csDropDownList;
+  box->SetStyle(csDropDownList);
   for (const char* t : {"COM1", "COM2", "COM3"}) box->Items.Add(t);
   box->SetItemIndex(2);
   auto* pages = place<TPageControl>(form, form, 230, 0, 190, 130);
@@ -746,6 +746,40 @@ TEST(Win32Input, GivesTheDoubleClickTimeBack) {
   }
   EXPECT_EQ(GetDoubleClickTime(), 400u);
   SetDoubleClickTime(before);
+}
+
+// A combo box whose window exists before it becomes a drop-down list (a page control asks
+// for its windows early) gets a window of that kind, with its items, choice and name; the
+// windows of the project's own classes tell the font they were given, as native ones do.
+TEST_F(Native, ABoxThatBecomesADropDownListGetsAWindowOfThatKind) {
+  auto* pages = place<TPageControl>(form, form, 0, 0, 300, 200);
+  auto* sheet = new TTabSheet(form);
+  sheet->SetPageControl(pages);
+  auto* box = new TComboBox(form);
+  box->Name = "ConnectionTypeBox";
+  box->SetParent(sheet);
+  box->SetBounds(10, 10, 150, 21);
+  for (const char* t : {"MPI", "PPI", "ISO over TCP"}) box->Items.Add(t);
+  box->SetItemIndex(2);
+  ASSERT_TRUE(box->HandleAllocated());
+  EXPECT_EQ(GetWindowLongA(hwnd(box), GWL_STYLE) & 3, CBS_DROPDOWN);
+  box->SetStyle(csDropDownList);
+  form->Show();
+  HWND native = hwnd(box);
+  EXPECT_EQ(name_of(native), "ConnectionTypeBox");
+  EXPECT_EQ(GetWindowLongA(native, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+  EXPECT_EQ(GetParent(native), hwnd(sheet));
+  EXPECT_EQ(SendMessageA(native, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(native, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_TRUE(IsWindowVisible(native));
+
+  auto* grid = place<TStringGrid>(form, form, 0, 210, 100, 50);
+  for (HWND w : {hwnd(form), hwnd(sheet), hwnd(grid)}) {
+    LOGFONTA font{};
+    ASSERT_TRUE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)), sizeof font, &font))
+        << class_of(w);
+    EXPECT_STREQ(font.lfFaceName, "MS Sans Serif") << class_of(w);
+  }
 }
 
 // The backend as the module has it (the build's default), with no test input: timers are

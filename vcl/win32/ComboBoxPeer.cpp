@@ -20,7 +20,7 @@ class ComboBoxPeer : public Peer {
       box().notify_select(index);
       return true;
     }
-    if (code == CBN_EDITCHANGE && box().Style != csDropDownList) {
+    if (code == CBN_EDITCHANGE && box().Style() != csDropDownList) {
       shown_text_ = window_text(hwnd_);
       box().SetText(shown_text_);
       return true;
@@ -33,9 +33,9 @@ class ComboBoxPeer : public Peer {
 
   DWORD win32_style() const override {
     return WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL |
-           (box().Style == csDropDownList ? CBS_DROPDOWNLIST
-            : box().Style == csSimple     ? CBS_SIMPLE
-                                          : CBS_DROPDOWN);
+           (box().Style() == csDropDownList ? CBS_DROPDOWNLIST
+            : box().Style() == csSimple     ? CBS_SIMPLE
+                                            : CBS_DROPDOWN);
   }
 
   // The native height holds the dropped-down list as well.
@@ -50,9 +50,19 @@ class ComboBoxPeer : public Peer {
     return (key == VK_RETURN || key == VK_ESCAPE) && SendMessageA(hwnd_, CB_GETDROPPEDSTATE, 0, 0);
   }
 
-  void win32_created() override { sync_state(); }
+  void win32_created() override {
+    shown_items_.clear();
+    shown_index_ = -1;
+    sync_state();
+  }
 
   void sync_state() override {
+    // Whether the box takes free text is fixed when its window is made.
+    const DWORD kind = CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST;
+    if ((static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)) & kind) != (win32_style() & kind)) {
+      recreate();
+      return;
+    }
     Writing guard(*this);
     const std::vector<std::string>& items = box().Items.Items();
     if (items != shown_items_) {
@@ -67,7 +77,7 @@ class ComboBoxPeer : public Peer {
       SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(box().ItemIndex()), 0);
       shown_index_ = box().ItemIndex();
     }
-    if (box().Style != csDropDownList && box().GetText() != shown_text_) write_text(box().GetText());
+    if (box().Style() != csDropDownList && box().GetText() != shown_text_) write_text(box().GetText());
   }
 
  private:

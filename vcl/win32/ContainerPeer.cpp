@@ -14,6 +14,7 @@ class ContainerPeer : public Peer {
 
  protected:
   const char* win32_class() const override { return container_class; }
+  bool win32_own_class() const override { return true; }
   DWORD win32_style() const override { return WS_CLIPCHILDREN; }
 
   LRESULT win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) override {

@@ -13,6 +13,7 @@ class FormPeer : public Peer {
 
  protected:
   const char* win32_class() const override { return form_class; }
+  bool win32_own_class() const override { return true; }
 
   DWORD win32_style() const override {
     const auto& form = static_cast<const TCustomForm&>(*control_);

@@ -99,6 +99,7 @@ void Peer::create(HWND parent) {
   native_proc_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Peer::subclass_proc)));
   if (!c.Name.empty()) {
+    if (name_atom_) GlobalDeleteAtom(name_atom_);  // a window made anew
     name_atom_ = GlobalAddAtomA(c.Name.c_str());
     SetPropA(hwnd_, name_property, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(name_atom_)));
   }
@@ -127,6 +128,13 @@ void Peer::detach() {
   hwnd_ = nullptr;
   RemovePropA(window, peer_property);
   DestroyWindow(window);
+}
+
+void Peer::recreate() {
+  TWinControl* c = control_;
+  if (!c || !hwnd_) return;
+  DestroyWindow(hwnd_);  // the window's end tells the control (WM_NCDESTROY)
+  if (control_ == c) c->Handle();
 }
 
 RECT Peer::win32_bounds() const {
@@ -309,6 +317,9 @@ LRESULT Peer::win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_NOTIFYFORMAT:
       if (lparam == NF_QUERY) return NFR_ANSI;
+      break;
+    case WM_GETFONT:
+      if (win32_own_class()) return reinterpret_cast<LRESULT>(shown_font_);
       break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:

@@ -120,6 +120,12 @@ class Peer {
   virtual bool win32_wants_key(WPARAM key) const { return false; }
   // A key that the portable key-down did not consume: true when the peer handled it.
   virtual bool win32_key(WPARAM key) { return false; }
+  // Whether the window's class is one of the project's own (DefWindowProc underneath), which
+  // keeps no font itself: the peer answers WM_GETFONT with the font it set.
+  virtual bool win32_own_class() const { return false; }
+  // Makes the window anew, for a style the native class takes only when a window is made;
+  // the control hears that its window went and gets the new one.
+  void recreate();
   // The native handling of the window getting the focus (before the layer hears of it).
   virtual LRESULT win32_set_focus(WPARAM wparam, LPARAM lparam) { return call_native(WM_SETFOCUS, wparam, lparam); }
   TShiftState shift_state() const;

@@ -38,6 +38,7 @@ class StringGridPeer : public Peer {
 
  protected:
   const char* win32_class() const override { return grid_class; }
+  bool win32_own_class() const override { return true; }
   DWORD win32_style() const override { return WS_TABSTOP | WS_CLIPCHILDREN; }
   DWORD win32_ex_style() const override { return WS_EX_CLIENTEDGE; }
 
