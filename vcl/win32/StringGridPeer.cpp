@@ -1,7 +1,11 @@
 // String grids: a window class of the project's own that paints the cells, with a cell
 // editor (a native edit) in the current cell whenever editing is on and the editor is
 // always shown. What is typed there becomes the cell's text at once.
+#include <algorithm>
+#include <cstring>
+
 #include "vcl/Grids.h"
+#include "vcl/win32/GridMessages.h"
 #include "vcl/win32/Peer.h"
 
 namespace vcl::win32 {
@@ -102,6 +106,26 @@ class StringGridPeer : public Peer {
       case WM_KEYDOWN:
         if (move_by_key(wparam)) return 0;
         break;
+      case zk_grid_get_size:
+        return MAKELRESULT(grid().ColCount(), grid().RowCount());
+      case zk_grid_get_cell_rect: {
+        const int col = LOWORD(wparam), row = HIWORD(wparam);
+        if (!lparam || col >= grid().ColCount() || row >= grid().RowCount()) return 0;
+        *reinterpret_cast<RECT*>(lparam) = cell_rect(col, row);
+        return 1;
+      }
+      case zk_grid_get_cell_text: {
+        const int col = LOWORD(wparam), row = HIWORD(wparam);
+        auto* out = reinterpret_cast<ZkGridCellText*>(lparam);
+        if (!out || col >= grid().ColCount() || row >= grid().RowCount()) return -1;
+        const std::string text = grid().Cells(col, row);
+        if (out->text && out->size > 0) {
+          const std::size_t n = std::min(text.size(), static_cast<std::size_t>(out->size - 1));
+          std::memcpy(out->text, text.data(), n);
+          out->text[n] = '\0';
+        }
+        return static_cast<LRESULT>(text.size());
+      }
       default:
         break;
     }
