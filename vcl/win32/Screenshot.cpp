@@ -88,7 +88,9 @@ bool save_screenshot(WindowHandle handle, const std::string& png_path) {
   GetWindowRect(window, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return false;
-  HDC screen = GetDC(nullptr);
+  // The window's own pixels, frame included: what it has painted, whether or not the
+  // system has put it on the screen yet.
+  HDC screen = GetWindowDC(window);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -100,7 +102,7 @@ bool save_screenshot(WindowHandle handle, const std::string& png_path) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
   GdiFlush();
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
   const auto* pixels = static_cast<const std::uint32_t*>(bits);
@@ -112,7 +114,7 @@ bool save_screenshot(WindowHandle handle, const std::string& png_path) {
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(window, screen);
   const std::vector<std::uint8_t> png = encode_png(width, height, rgb);
   std::FILE* f = std::fopen(png_path.c_str(), "wb");
   if (!f) return false;

@@ -1,5 +1,5 @@
-// Screenshots of the layer's windows for the tests of the Windows build: the pixels a
-// window shows on the screen, written to a PNG file by the project's own writer.
+// Screenshots of the layer's windows for the tests of the Windows build and the trial host:
+// the pixels a window has painted, written to a PNG file by the project's own writer.
 #pragma once
 #include <string>
 
@@ -7,8 +7,9 @@
 
 namespace vcl::win32 {
 
-// Writes what the window shows (its frame included) to png_path; false when the window
-// is not shown or the file cannot be written.
+// Writes what the window has painted (its frame and its child windows included, not the
+// windows over it) to png_path; false when the window is not shown or the file cannot be
+// written. Call it on the window's thread once it has painted what it has to.
 bool save_screenshot(WindowHandle window, const std::string& png_path);
 
 }  // namespace vcl::win32
