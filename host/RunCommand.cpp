@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -12,10 +10,7 @@
 
 #include "common/Extended.h"
 #include "common/IntText.h"
-#include "common/TreeText.h"
-#include "driver/HW_ConfigInfo.h"
-#include "driver/Hw_Card.h"
-#include "s7sim/s7sim.h"
+#include "host/CardSession.h"
 
 namespace {
 
@@ -104,90 +99,6 @@ class Signal {
   long double a_ = 0, b_ = 0;
 };
 
-bool file_exists(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in.good();
-}
-
-std::optional<std::string> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-// The tree lines of a configuration file, without the empty lines that end it (writing the
-// file adds one again).
-TStringList tree_lines(const TStringList& lines) {
-  TStringList tree = config_tree_lines(lines);
-  while (!tree.empty() && tree.back().empty()) tree.pop_back();
-  return tree;
-}
-
-// The card's configuration file for the length of the run: put in place, and what was
-// there before put back at the end.
-class ConfigForRun {
- public:
-  ConfigForRun(const std::string& path, const std::string& bytes) : path_(path), before_(read_bytes(path)) {
-    write_bytes(path, bytes);
-  }
-  ~ConfigForRun() {
-    if (before_)
-      write_bytes_quietly(*before_);
-    else
-      std::remove(path_.c_str());
-  }
-
- private:
-  void write_bytes_quietly(const std::string& bytes) {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string path_;
-  std::optional<std::string> before_;
-};
-
-// An embedded simulator with the data blocks the card's channels address.
-std::unique_ptr<s7sim::Simulator> start_simulator(const TStringList& tree) {
-  s7sim::Config config;
-  TLstChannels channels(nullptr);
-  channels.LoadFromTree(tree);
-  std::vector<std::pair<int, std::size_t>> dbs;
-  for (int i = 0; i < channels.Count(); ++i) {
-    const TChannel& ch = *channels.GetChannel(i);
-    if (ch.Area != 'D' || ch.Address < 0) continue;
-    const std::size_t needed = static_cast<std::size_t>(ch.Address) + 4;
-    bool found = false;
-    for (auto& db : dbs) {
-      if (db.first == ch.DBNumber) {
-        db.second = std::max(db.second, needed);
-        found = true;
-      }
-    }
-    if (!found) dbs.emplace_back(ch.DBNumber, std::max<std::size_t>(needed, 256));
-  }
-  config.dbs = dbs;
-  std::string error;
-  std::unique_ptr<s7sim::Simulator> sim = s7sim::Simulator::start(config, &error);
-  if (!sim) throw std::runtime_error("run: the embedded simulator did not start: " + error);
-  return sim;
-}
-
-void hand_back_section(DriverModule& driver, ZKCardHandle card, std::int32_t block, const TStringList& lines) {
-  driver.DR_ReadFromSysFile(card, block, 0, "", 0);
-  std::int32_t line_no = 1;
-  for (const std::string& line : lines) {
-    if (driver.DR_ReadFromSysFile(card, block, line_no++, line.c_str(), 0) == 0) return;
-  }
-}
-
 void print_row(const char* first, int in_count, const unsigned char* in, int out_count, const unsigned char* out) {
   std::printf("%s", first);
   for (int k = 0; k < in_count; ++k) std::printf(",%.10g", static_cast<double>(extended_from_bytes(in + 10 * k)));
@@ -200,64 +111,10 @@ void print_row(const char* first, int in_count, const unsigned char* in, int out
 int cmd_run(DriverModule& driver, const std::vector<std::string>& args) {
   const RunOptions o = parse_options(args);
   const Signal signal(o.input);
-
-  // The configuration the card is to read: the one beside the host path when there is one
-  // (the examples), else the card's own.
-  const std::string card_config = config_file_path(card_file_path(o.host_path));
-  const std::string beside = change_file_ext(o.host_path, ".CFG");
-  const std::string source = file_exists(beside) ? beside : card_config;
-  const TStringList source_lines = split_text_lines(read_bytes(source).value_or(""));
-  TConfigInfo settings(card_config);
-  settings.LoadFrom(source_lines);
-  const TStringList tree = tree_lines(source_lines);
-
-  std::unique_ptr<s7sim::Simulator> sim;
-  std::string plc_host, plc_port;
-  if (!o.plc.empty()) {
-    const std::size_t colon = o.plc.rfind(':');
-    if (colon == std::string::npos) throw std::runtime_error("run: --plc HOST:PORT");
-    plc_host = o.plc.substr(0, colon);
-    plc_port = o.plc.substr(colon + 1);
-  } else if (settings.Connectiontype == ctISOTCP) {
-    sim = start_simulator(tree);
-    plc_host = "127.0.0.1";
-    plc_port = std::to_string(sim->port());
-  }
-  std::unique_ptr<ConfigForRun> config_in_place;
-  if (!plc_host.empty() || source != card_config) {
-    if (!plc_host.empty()) {
-      const std::optional<std::int32_t> port = parse_int(plc_port);
-      if (!port) throw std::runtime_error("run: --plc HOST:PORT needs a port number");
-      settings.Connectiontype = ctISOTCP;
-      settings.IPAddress = plc_host;
-      settings.IPPort = *port;
-    }
-    config_in_place = std::make_unique<ConfigForRun>(card_config, join_lines_crlf(config_file_lines(settings, tree)));
-  }
-  if (sim) std::fprintf(stderr, "zkhost: embedded simulator on 127.0.0.1:%s\n", plc_port.c_str());
-
-  char name[512] = {};
-  driver.DR_DLL(0, name);
-  ZKCardHandle card = nullptr;
-  driver.DR_OpenHw(&card, o.host_path.c_str());
-  if (!card) throw std::runtime_error("the driver opened no card for \"" + o.host_path + "\"");
-
-  // The block's assignment, as the host hands back its stored section.
-  TStringList section;
-  if (!o.sysfile.empty()) {
-    const std::optional<std::string> text = read_bytes(o.sysfile);
-    if (!text) throw std::runtime_error("cannot read " + o.sysfile);
-    section = split_text_lines(*text);
-  } else if (const std::optional<std::string> text = read_bytes(o.host_path)) {
-    const TStringList lines = split_text_lines(*text);
-    for (const std::string& line : lines) {
-      if (line.find("END_OF_HARDWARE_PARAMS") != std::string::npos) {
-        section = lines;
-        break;
-      }
-    }
-  }
-  if (!section.empty()) hand_back_section(driver, card, o.block, section);
+  const CardForRun setup(o.host_path, o.plc, true);
+  OpenCard open(driver, o.host_path);
+  const ZKCardHandle card = open.handle();
+  hand_back(driver, card, o.block, stored_section(o.host_path, o.sysfile));
 
   ZKBlockPins pins{};
   driver.DR_GetBlConfig(card, o.block, &pins);
@@ -285,7 +142,6 @@ int cmd_run(DriverModule& driver, const std::vector<std::string>& args) {
     }
     driver.DR_EndSim(card, o.block);
   }
-  driver.DR_CloseHw(card);
   std::fflush(stdout);
   return status;
 }

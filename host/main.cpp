@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/TreeText.h"
-#include "driver/HW_DataTypes.h"
-#include "driver/Hw_Card.h"
 #include "host/BlockCommands.h"
+#include "host/CardSession.h"
+#include "host/DialogCommands.h"
 #include "host/DriverModule.h"
 #include "host/RunCommand.h"
 
@@ -24,8 +23,8 @@ int usage(bool asked = false) {
                "  info                 print the driver's display name\n"
                "  open HOSTPATH        open a card for a host file; print its configuration file,\n"
                "                       settings and channels\n"
-               "%s%s",
-               block_commands_usage, run_command_usage);
+               "%s%s%s",
+               block_commands_usage, run_command_usage, dialog_commands_usage);
   return asked ? 0 : 2;
 }
 
@@ -36,45 +35,10 @@ int cmd_info(DriverModule& driver) {
   return 0;
 }
 
-// open HOSTPATH: opens and closes a card through the exports. The handle is opaque, so what
-// the card read is shown by reading the same configuration file again with the driver's
-// own classes, at the path the driver's own rule gives.
+// open HOSTPATH: opens and closes a card through the exports, then shows what it read.
 int cmd_open(DriverModule& driver, const std::string& host_path) {
-  char name[512] = {};
-  driver.DR_DLL(0, name);
-  ZKCardHandle card = nullptr;
-  driver.DR_OpenHw(&card, host_path.c_str());
-  if (!card) {
-    std::fprintf(stderr, "zkhost: the driver opened no card for \"%s\"\n", host_path.c_str());
-    return 1;
-  }
-  const TCard view(card_file_path(host_path));
-  const std::string& file = view.ConfigInfo.FileName;
-  std::printf("configuration file: %s\n", file.c_str());
-  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-    std::fclose(f);
-  } else {
-    std::printf("  (missing or unreadable: the card runs with the default settings and an empty tree)\n");
-  }
-  std::printf("settings:\n");
-  TStringList settings;
-  view.ConfigInfo.SaveTo(settings);
-  for (const std::string& line : settings) std::printf("  %s\n", line.c_str());
-  const int stopped = read_tree_text(view.TreeText).stopped_at;
-  if (stopped >= 0) {
-    std::printf(
-        "warning: tree line %d is more than one level deeper than the line before; it and the lines "
-        "after it give no channels\n",
-        stopped + 1);
-  }
-  std::printf("channels: %d\n", view.Channels->Count());
-  for (int i = 0; i < view.Channels->Count(); ++i) {
-    const TChannel& ch = *view.Channels->GetChannel(i);
-    const TDataTypeInfo* type = data_type_info(ch.GetOption(1));
-    std::printf("  %s: area %c, kind %d, address %d, data block %d, direction %s, data type %s\n", ch.Name.c_str(),
-                ch.Area, ch.Kind, ch.Address, ch.DBNumber, ch.IsInput ? "Inputs" : "Outputs", type ? type->Name : "?");
-  }
-  driver.DR_CloseHw(card);
+  { OpenCard card(driver, host_path); }
+  print_configuration(host_path);
   return 0;
 }
 
@@ -104,6 +68,10 @@ int main(int argc, char** argv) {
     if (command == "sysfile") return cmd_sysfile(driver, rest);
     if (command == "doc") return cmd_doc(driver, rest);
     if (command == "run") return cmd_run(driver, rest);
+    if (command == "config") return cmd_config(driver, rest);
+    if (command == "block") return cmd_block(driver, rest);
+    if (command == "test") return cmd_test(driver, rest);
+    if (command == "shots") return cmd_shots(driver, rest);
     return usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zkhost: %s\n", e.what());
