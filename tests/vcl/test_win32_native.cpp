@@ -782,6 +782,29 @@ TEST_F(Native, ABoxThatBecomesADropDownListGetsAWindowOfThatKind) {
   }
 }
 
+// A box without an owner disables the thread's windows while it is open; when it goes, the
+// form that was active has the activation and its focus back, as after an owned box, so
+// that a person types on where they were (a numeric edit that refused a text keeps it).
+TEST_F(Native, AfterABoxWithoutAnOwnerTheFocusIsWhereItWas) {
+  form->SetBounds(0, 0, 300, 200);
+  auto* first = place<TEdit>(form, form, 10, 10, 100, 21);
+  auto* second = place<TEdit>(form, form, 10, 40, 100, 21);
+  form->Show();
+  ASSERT_TRUE(input().focus(*second));
+  ASSERT_TRUE(input().focus(*first));
+  for (unsigned flags : {0x2030u, 0x30u}) {  // task-modal, and owned by no window alone
+    platform::MessageBoxRequest box;
+    box.text = "Zahlenwert zu gro\xDF";
+    box.caption = "Fehler";
+    box.flags = flags;
+    EXPECT_EQ(vcl::backend().message_box(box), platform::id_ok);
+    input().process_messages();
+    EXPECT_EQ(GetActiveWindow(), hwnd(form)) << flags;
+    EXPECT_EQ(GetFocus(), hwnd(first)) << flags;
+    EXPECT_TRUE(first->Focused()) << flags;
+  }
+}
+
 // The backend as the module has it (the build's default), with no test input: timers are
 // the system's, and a modal form runs until real input ends it.
 class Product : public ::testing::Test {

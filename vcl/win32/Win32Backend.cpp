@@ -634,15 +634,26 @@ bool Win32Backend::choose_open_menu_item(TMenuItem& item) {
 int Win32Backend::message_box(const platform::MessageBoxRequest& request) {
   AnswerHook hook(person_ != nullptr);
   box_request_ = request;
-  Activation activation;
-  if (request.wide) {
-    const std::u16string text = platform::ansi_to_utf16(request.text);
-    const std::u16string caption = platform::ansi_to_utf16(request.caption);
-    return MessageBoxW(reinterpret_cast<HWND>(request.owner), reinterpret_cast<const wchar_t*>(text.c_str()),
-                       reinterpret_cast<const wchar_t*>(caption.c_str()), request.flags);
+  // A task-modal box disables the thread's windows while it runs and leaves none active
+  // when it goes: the window that was active gets the activation and its focus back, as
+  // after an owned box.
+  const HWND active = GetActiveWindow(), focus = GetFocus();
+  int result;
+  {
+    Activation activation;
+    if (request.wide) {
+      const std::u16string text = platform::ansi_to_utf16(request.text);
+      const std::u16string caption = platform::ansi_to_utf16(request.caption);
+      result = MessageBoxW(reinterpret_cast<HWND>(request.owner), reinterpret_cast<const wchar_t*>(text.c_str()),
+                           reinterpret_cast<const wchar_t*>(caption.c_str()), request.flags);
+    } else {
+      result = MessageBoxA(reinterpret_cast<HWND>(request.owner), request.text.c_str(), request.caption.c_str(),
+                           request.flags);
+    }
   }
-  return MessageBoxA(reinterpret_cast<HWND>(request.owner), request.text.c_str(), request.caption.c_str(),
-                     request.flags);
+  if (!GetActiveWindow() && active && IsWindow(active) && IsWindowEnabled(active)) SetActiveWindow(active);
+  if (!GetFocus() && focus && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus)) SetFocus(focus);
+  return result;
 }
 
 void Win32Backend::answer_box(HWND box) {
