@@ -263,3 +263,24 @@ TEST_P(Controls, TreeSelectionChangesAskTheTreeFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on a node's text selects the node before the tree's OnClick (the native control
+// reports the click before it moves its selection), after the mouse went down.
+TEST_P(Controls, AClickSelectsTheNodeBeforeTheTreesOnClick) {
+  auto* tree = add<TTreeView>();
+  tree->LoadFromText("SPS\n\tE\n\tA\n");
+  tree->FullExpand();
+  std::vector<std::string> events;
+  tree->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { events.push_back("down"); };
+  tree->OnClick = [&](TObject*) {
+    events.push_back(std::string("click ") + (tree->Selected() ? tree->Selected()->Text() : "-"));
+  };
+  form->Show();
+  EXPECT_TRUE(input().click_at(*tree, tree->Items.Item(1)->DisplayRect(true).Center()));
+  EXPECT_TRUE(input().click_at(*tree, tree->Items.Item(2)->DisplayRect(true).Center()));
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "click E", "down", "click A"}));
+}
+
+}  // namespace

@@ -109,7 +109,13 @@ class TreeViewPeer : public Peer {
         }
         return true;
       case NM_CLICK:
-        t.Click();
+        // The native control reports the click before it selects the node clicked: the
+        // layer hears of it once the button's handling is over.
+        if (in_button_down_) {
+          clicked_ = true;
+        } else {
+          t.Click();
+        }
         return true;
       default:
         return false;
@@ -220,11 +226,22 @@ class TreeViewPeer : public Peer {
   bool win32_owns_right_button() const override { return true; }
 
   LRESULT win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    TWinControl* c = control_;
     // A press in the tree ends an open edit with its text before the layer hears of it.
-    if ((msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) && control_ && tree().IsEditing()) {
+    if ((msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) && c && tree().IsEditing()) {
       tree().EndEditing(false);
     }
-    return Peer::win32_wnd_proc(msg, wparam, lparam);
+    if (msg != WM_LBUTTONDOWN || !c) return Peer::win32_wnd_proc(msg, wparam, lparam);
+    // The native control handles the whole click while the button is down.
+    clicked_ = false;
+    in_button_down_ = true;
+    const LRESULT result = Peer::win32_wnd_proc(msg, wparam, lparam);
+    in_button_down_ = false;
+    if (control_ == c && clicked_) {
+      clicked_ = false;
+      c->Click();
+    }
+    return result;
   }
 
   // The node where the button went down is selected before the menu, as the user's choice.
@@ -377,6 +394,8 @@ class TreeViewPeer : public Peer {
   TTreeNode* shown_drop_ = nullptr;
   bool opening_ = false;
   bool closing_ = false;
+  bool in_button_down_ = false;
+  bool clicked_ = false;
   int edit_requests_ = 0;
 };
 
