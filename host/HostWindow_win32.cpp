@@ -63,6 +63,12 @@ LRESULT CALLBACK HostWindow::proc(HWND window, UINT msg, WPARAM wparam, LPARAM l
   auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   switch (msg) {
     case wm_settle:
+      // Handled once nothing else waits: what the messages before it posted in turn (a
+      // value's refusal, a box's answer) has been handled too.
+      if (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) {
+        PostMessageA(window, msg, wparam, lparam);
+        return 0;
+      }
       if (self) {
         if (static_cast<long>(wparam) > self->handled_) self->handled_ = static_cast<long>(wparam);
         SetEvent(self->handled_event_);

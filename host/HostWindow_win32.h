@@ -1,8 +1,9 @@
 // The window of a host on the thread that runs the driver's dialogs: DR_DLL is handed it as
 // the application's window, so the dialogs are owned by it and disable it while they run.
-// Other threads wait on it for that thread: whatever was posted to the thread's windows
-// before settle() has been handled when settle() returns, since the thread's loops (the
-// dialogs' own, a message box's, a menu's) deliver posted messages in order.
+// Other threads wait on it for that thread: when settle() returns, whatever was posted to
+// the thread's windows before, and whatever that posted in turn, has been handled, since the
+// thread's loops (the dialogs' own, a message box's, a menu's) deliver posted messages in
+// order and the window answers only once no other posted message waits.
 #pragma once
 #include <windows.h>
 
@@ -22,7 +23,7 @@ class HostWindow {
   DWORD thread() const { return thread_; }
 
   // From another thread: waits until the host's thread has handled what was posted to it
-  // before the call; false when it has not within timeout_ms.
+  // before the call and has no posted message left; false when not within timeout_ms.
   bool settle(DWORD timeout_ms = 10000) const;
   // From another thread: runs job on the host's thread, at its turn in the queue.
   void post(std::function<void()> job) const;

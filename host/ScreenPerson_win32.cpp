@@ -189,10 +189,7 @@ void ScreenPerson::select(HWND tree, HTREEITEM item) const {
 // ---- waiting
 
 void ScreenPerson::settle() const {
-  // Twice: what the first round's messages posted in turn is handled as well.
-  for (int round = 0; round < 2; ++round) {
-    if (!host_.settle()) throw std::runtime_error("the host's thread does not answer");
-  }
+  if (!host_.settle()) throw std::runtime_error("the host's thread does not answer");
 }
 
 bool ScreenPerson::wait_until(const std::function<bool()>& condition, DWORD timeout_ms) const {

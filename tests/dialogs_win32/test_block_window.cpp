@@ -171,10 +171,17 @@ TEST_F(BlockWindow, APersonDragsChannelsSetsATypeInThePaneAndOkAssignsThem) {
   EXPECT_EQ(list_texts(inputs), (Texts{"SPS; T; 1"}));
   EXPECT_EQ(tree_texts(tree), (Texts{Areas, "\tSPS; E; 0", "\tSPS; E; 10", "Timer"}));
 
-  // The pane on E 2: the data type S7 REAL, the fixed value 2.5 at the end of a run.
+  // The pane follows the list's selection, by the mouse and by the arrow keys.
   person().click(control(dlg, "BtnParameter"));
   person().click(outputs, on_item(outputs, 0));
-  EXPECT_EQ(text_of(control(dlg, "DXBox")), "DX channel properties [SPS; E; 2]");
+  HWND box = control(dlg, "DXBox");
+  EXPECT_EQ(text_of(box), "DX channel properties [SPS; E; 2]");
+  person().press(VK_DOWN);
+  EXPECT_EQ(list_selection(outputs), (std::vector<int>{1}));
+  EXPECT_EQ(text_of(box), "DX channel properties [SPS; M; 5]");
+  person().press(VK_UP);
+  EXPECT_EQ(text_of(box), "DX channel properties [SPS; E; 2]");
+  // On E 2: the data type S7 REAL, the fixed value 2.5 at the end of a run.
   HWND types = control(dlg, "Convertbox");
   const Texts items = combo_items(types);
   const auto real = std::find(items.begin(), items.end(), "S7 REAL");
@@ -186,6 +193,9 @@ TEST_F(BlockWindow, APersonDragsChannelsSetsATypeInThePaneAndOkAssignsThem) {
   person().press(VK_TAB);
   ASSERT_EQ(person().focus(), control(dlg, "VEdit"));
   person().type("2.5");
+  // A click in the tree stores the pane's edits and leaves the panel to its own caption.
+  person().select(tree, tree_item(tree, "SPS; E; 0"));
+  EXPECT_EQ(ScreenPerson::find(dlg, "DXBox"), nullptr);
   person().click(control(dlg, "Btn_Ok"));
   ASSERT_TRUE(closed());
 

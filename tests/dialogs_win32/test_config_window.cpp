@@ -1,9 +1,11 @@
 // The hardware configuration dialog in its real windows (DR_ConfigHw): the windows as built,
 // read back with user32 and comctl32, and a person's paths through it, checked in the card's
 // configuration file afterwards.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "s7sim/s7sim.h"
 #include "tests/dialogs_win32/real_dialogs.h"
 
 namespace {
@@ -163,9 +165,13 @@ TEST_F(ConfigWindow, TheWindowsAreTheFormAsBuilt) {
   EXPECT_EQ(config_file(), before);
 }
 
-// The port typed over and the tree edited with keys, the menu and the native node editor;
-// OK writes both into the configuration file.
-TEST_F(ConfigWindow, APersonEditsThePortAndTheTreeAndOkWritesTheFile) {
+// The port typed over, the order code read with it from the PLC, a number out of range
+// refused, and the tree edited with keys, the menu and the native node editor; OK writes the
+// settings and the tree into the configuration file.
+TEST_F(ConfigWindow, APersonEditsTheSettingsAndTheTreeAndOkWritesTheFile) {
+  const std::unique_ptr<s7sim::Simulator> sim = s7sim::Simulator::start(s7sim::Config{});
+  ASSERT_TRUE(sim);
+  const std::string sim_port = std::to_string(sim->port());
   open_card(Tree);
   HWND dlg = open();
   // Into the port field as Tab takes a person there: its text selected, then typed over.
@@ -173,8 +179,23 @@ TEST_F(ConfigWindow, APersonEditsThePortAndTheTreeAndOkWritesTheFile) {
   person().press(VK_TAB);
   HWND port = control(dlg, "PortEdit");
   ASSERT_EQ(person().focus(), port);
-  person().type("1102");
-  EXPECT_EQ(text_of(port), "1102");
+  person().type(sim_port);
+  EXPECT_EQ(text_of(port), sim_port);
+  // The order code comes from the PLC at the port shown, not at the card's.
+  person().click(control(dlg, "InfoLesenBtn"));
+  EXPECT_EQ(text_of(control(dlg, "Memo1")), "Order Code:ZK-S7SIM 000-0AA0");
+  EXPECT_EQ(sim->stats().connections, 1u);
+  // A right click on the port shows its range; a rack above it is refused as the field is
+  // left, which keeps the focus and shows the last number it accepted.
+  person().right_click(port, {5, 5});
+  person().click(port);
+  person().press(VK_TAB);
+  HWND rack = control(dlg, "RackEdit");
+  ASSERT_EQ(person().focus(), rack);
+  person().type("70000");
+  person().press(VK_TAB);
+  EXPECT_EQ(person().focus(), rack) << name_of(person().focus()) << " " << class_of(person().focus());
+  EXPECT_EQ(text_of(rack), "0");
 
   person().choose_page(control(dlg, "PageControl1"), 1);
   HWND tree = control(dlg, "TreeView1");
@@ -220,10 +241,20 @@ TEST_F(ConfigWindow, APersonEditsThePortAndTheTreeAndOkWritesTheFile) {
   EXPECT_EQ(tree_texts(tree), edited);
   person().click(control(dlg, "OKBtn"));
   ASSERT_TRUE(closed());
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].caption, "Error");
-  EXPECT_EQ(boxes()[0].text, "At this position it is not allowed to add an element!");
-  EXPECT_NE(config_file().find("\r\nIPPort=1102\r\n"), std::string::npos);
+  // The boxes: the range and the refusal of the numeric edits, without an owner; the tree's
+  // explanation, owned by the host's window.
+  const auto host_window = reinterpret_cast<std::uintptr_t>(host().hwnd());
+  ASSERT_EQ(boxes().size(), 3u);
+  EXPECT_EQ(boxes()[0].caption, "Zul\xE4ssiger Wertebereich");
+  EXPECT_EQ(boxes()[0].text, "Zul\xE4ssiger Wertebereich:\n\rvon: 1\n\rbis: 65535");
+  EXPECT_EQ(boxes()[0].owner, 0u);
+  EXPECT_EQ(boxes()[1].caption, "Fehler");
+  EXPECT_EQ(boxes()[1].text, "Zahlenwert zu gro\xDF");
+  EXPECT_EQ(boxes()[1].owner, 0u);
+  EXPECT_EQ(boxes()[2].caption, "Error");
+  EXPECT_EQ(boxes()[2].text, "At this position it is not allowed to add an element!");
+  EXPECT_EQ(boxes()[2].owner, host_window);
+  EXPECT_NE(config_file().find("\r\nIPPort=" + sim_port + "\r\nRack=0\r\n"), std::string::npos);
   EXPECT_EQ(file_tree(), edited);
 }
 

@@ -141,6 +141,7 @@ TEST_F(TestWindow, APersonStartsATestSeesATickStopsAndCloses) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].caption, "Info");
   EXPECT_EQ(boxes()[0].text, "First you must stop the process by pressing the \"Stopp\" button!");
+  EXPECT_EQ(boxes()[0].owner, reinterpret_cast<std::uintptr_t>(host().hwnd()));
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // back from its window and answered with its default button, as a person pressing Enter.
 // On POSIX the module prints its boxes and answers them itself; nothing is recorded.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct AnsweredBox {
   std::string caption;
   std::string text;
+  std::uintptr_t owner = 0;  // the box's owner window, 0 for none
 };
 
 class MessageBoxAnswers {
