@@ -35,6 +35,15 @@ class ConfigWindow : public RealDialogs {
     }
     return lines;
   }
+  // A block of the card uses the address 0 under E.
+  void use_e0() { hand_back(3, {"Inputs=0", "Outputs=1", "SPS; E; 0", "0", "0", "END_OF_HARDWARE_PARAMS"}); }
+  static int icon(HWND tree, HTREEITEM item) {
+    TVITEMA query{};
+    query.mask = TVIF_HANDLE | TVIF_IMAGE;
+    query.hItem = item;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query));
+    return query.iImage;
+  }
   std::string tab_text(HWND tabs, int index) {
     char text[128] = {};
     TCITEMA item{};
@@ -50,6 +59,7 @@ const std::vector<std::string> Tree = {"SPS", "\tE", "\t\t0", "\t\t1", "\tM", "\
 
 TEST_F(ConfigWindow, TheWindowsAreTheFormAsBuilt) {
   open_card(Tree);
+  use_e0();
   HWND dlg = open();
   EXPECT_EQ(class_of(dlg), "ZkForm");
   EXPECT_EQ(text_of(dlg), Caption);
@@ -129,10 +139,15 @@ TEST_F(ConfigWindow, TheWindowsAreTheFormAsBuilt) {
   ImageList_GetIconSize(images, &icon_width, &icon_height);
   EXPECT_EQ(icon_width, 16);
   EXPECT_EQ(icon_height, 16);
-  // The tree as loaded, fully collapsed; the used icon nowhere, the check mark everywhere.
+  // The tree as loaded, fully collapsed; the used address and all above it with the
+  // exclamation mark (1), the others with the check mark (2).
   EXPECT_EQ(tree_texts(tree), Tree);
   EXPECT_FALSE(SendMessageA(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(tree_item(tree, "SPS")), TVIS_EXPANDED) &
                TVIS_EXPANDED);
+  using Path = std::vector<std::string>;
+  const std::pair<Path, int> icons[] = {{{"SPS"}, 1},           {{"SPS", "E"}, 1}, {{"SPS", "E", "0"}, 1},
+                                        {{"SPS", "E", "1"}, 2}, {{"SPS", "M"}, 2}, {{"SPS", "DB", "1", "2"}, 2}};
+  for (const auto& [path, index] : icons) EXPECT_EQ(icon(tree, tree_item(tree, path)), index) << path.back();
 
   // What the frames show of the settings.
   const std::pair<const char*, const char*> fields[] = {{"IPAddressEdit", "127.0.0.1"},
@@ -173,6 +188,7 @@ TEST_F(ConfigWindow, APersonEditsTheSettingsAndTheTreeAndOkWritesTheFile) {
   ASSERT_TRUE(sim);
   const std::string sim_port = std::to_string(sim->port());
   open_card(Tree);
+  use_e0();
   HWND dlg = open();
   // Into the port field as Tab takes a person there: its text selected, then typed over.
   person().click(control(dlg, "IPAddressEdit"));
@@ -207,6 +223,22 @@ TEST_F(ConfigWindow, APersonEditsTheSettingsAndTheTreeAndOkWritesTheFile) {
     person().press(VK_RIGHT);
   }
   auto editor = [&] { return reinterpret_cast<HWND>(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0)); };
+
+  // Enter edits a free address in place (Escape leaves it as it was); a used one is neither
+  // edited nor deleted.
+  person().select(tree, node({"SPS", "E", "1"}));
+  person().press(VK_RETURN);
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(text_of(editor()), "1");
+  person().type("5");
+  person().press(VK_ESCAPE);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_TRUE(shown(dlg));
+  person().select(tree, node({"SPS", "E", "0"}));
+  person().press(VK_RETURN);
+  EXPECT_EQ(editor(), nullptr);
+  person().press(VK_DELETE);
+  EXPECT_NE(node({"SPS", "E", "0"}), nullptr);
 
   // Insert after the address 1 under E: a sibling 2, open in the editor; typed over with 7.
   person().select(tree, node({"SPS", "E", "1"}));
