@@ -148,14 +148,18 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 
 void TCustomForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
-  if (visible && (Position == poScreenCenter || Position == poMainFormCenter || Position == poOwnerFormCenter)) {
+  const bool centred = Position == poScreenCenter || Position == poMainFormCenter || Position == poOwnerFormCenter;
+  auto centre = [this] {
     // Centred on the screen (the host's window is not the layer's to measure).
     const int sx = vcl::system_metric(vcl::sm_cxscreen), sy = vcl::system_metric(vcl::sm_cyscreen);
     SetBounds(std::max((sx - Width()) / 2, 0), std::max((sy - Height()) / 2, 0), Width(), Height());
-  }
+  };
+  if (visible && centred) centre();
   TControl::SetVisible(visible);
   if (visible) {
     DoShow();
+    // OnShow may have sized the form anew: it is centred as it shows.
+    if (centred) centre();
     focus_first_control();
   } else {
     // Focus leaves with the form; the controls hear no cm_exit, and the active control is

@@ -159,20 +159,29 @@ TEST_P(Controls, TheCloseBoxEndsAModalFormWithCancel) {
   EXPECT_EQ(form->ShowModal(), mrOk);
 }
 
-// A centred form is placed on the screen before OnShow runs.
-TEST_P(Controls, ACentredFormIsPlacedBeforeItsOnShow) {
+// A centred form is placed on the screen before OnShow runs, and centred again as it shows
+// when OnShow gives it another size (the block dialog closes its pane there).
+TEST_P(Controls, ACentredFormIsPlacedBeforeItsOnShowAndAsItShows) {
   form->SetBorderStyle(bsDialog);
   form->SetClientWidth(513);
   form->SetClientHeight(429);
   form->Position = poScreenCenter;
-  TRect at_show;
-  form->OnShow = [&](TObject*) { at_show = form->BoundsRect(); };
-  input().push_modal_script([](TCustomForm& f) { f.SetModalResult(mrOk); });
+  TRect at_show, shown;
+  form->OnShow = [&](TObject*) {
+    at_show = form->BoundsRect();
+    form->SetHeight(form->Height() - 125);
+  };
+  input().push_modal_script([&](TCustomForm& f) {
+    shown = f.BoundsRect();
+    f.SetModalResult(mrOk);
+  });
   EXPECT_EQ(form->ShowModal(), mrOk);
   const int sx = vcl::system_metric(vcl::sm_cxscreen), sy = vcl::system_metric(vcl::sm_cyscreen);
-  EXPECT_EQ(at_show.Left, (sx - form->Width()) / 2);
-  EXPECT_EQ(at_show.Top, (sy - form->Height()) / 2);
-  EXPECT_EQ(at_show.Width(), form->Width());
+  EXPECT_EQ(at_show.Left, (sx - at_show.Width()) / 2);
+  EXPECT_EQ(at_show.Top, (sy - at_show.Height()) / 2);
+  EXPECT_EQ(shown.Height(), at_show.Height() - 125);
+  EXPECT_EQ(shown.Left, (sx - shown.Width()) / 2);
+  EXPECT_EQ(shown.Top, (sy - shown.Height()) / 2);
 }
 
 // A lent group box's controls take the user's input on the other form.
