@@ -22,6 +22,7 @@
 #include "driver/zks7drv.h"
 #include "platform/files.h"
 #include "tests/common/test_local_appdata.h"
+#include "tests/support/pin_names.h"
 #include "vcl/Forms.h"
 #include "vcl/UserInput.h"
 
@@ -125,16 +126,11 @@ class DialogFixture : public testing::Test {
     for (int n = 1; DR_WriteToSysFile(card_, block, n, buf, 255) == 1; ++n) lines.push_back(buf);
     return lines;
   }
-  // The block's pin names: the input pins (the hardware's outputs), then "|", then the
-  // output pins.
+  // The block's pin names (tests/support/pin_names.h).
   std::vector<std::string> pins(std::int32_t block) {
     ZKBlockPins record{};
     DR_GetBlConfig(card_, block, &record);
-    std::vector<std::string> names;
-    for (int i = 0; i < record.InCount; ++i) names.push_back(record.InNames[i]);
-    names.push_back("|");
-    for (int i = 0; i < record.OutCount; ++i) names.push_back(record.OutNames[i]);
-    return names;
+    return pin_names(record);
   }
   std::string hint(std::int32_t block, int is_input, int pin) {
     char text[256] = "";

@@ -29,6 +29,7 @@
 #include "host/ScreenPerson_win32.h"
 #include "platform/files.h"
 #include "tests/support/message_box_answers.h"
+#include "tests/support/pin_names.h"
 
 // The host of the test program: one thread for its whole run, as a host's window thread
 // lives as long as the host (the dialogs' windows and the layer's own belong to it).
@@ -180,15 +181,11 @@ class RealDialogs : public testing::Test {
     });
     return lines;
   }
-  // The block's pin names (DR_GetBlConfig): its input pins, "|", its output pins.
+  // The block's pin names (DR_GetBlConfig; tests/support/pin_names.h).
   std::vector<std::string> pins(std::int32_t block) {
     ZKBlockPins record{};
     host().call([&] { driver().DR_GetBlConfig(card_, block, &record); });
-    std::vector<std::string> names;
-    for (int i = 0; i < record.InCount; ++i) names.push_back(record.InNames[i]);
-    names.push_back("|");
-    for (int i = 0; i < record.OutCount; ++i) names.push_back(record.OutNames[i]);
-    return names;
+    return pin_names(record);
   }
   std::string hint(std::int32_t block, int is_input, int pin) {
     char text[256] = "";
@@ -225,6 +222,40 @@ class RealDialogs : public testing::Test {
   // ---- what the windows show
 
   static HWND control(HWND form, const std::string& name) { return ScreenPerson::control(form, name); }
+
+  // A window of a form as built: its class, text, bounds in its parent (named), and the
+  // form's font, MS Sans Serif of 8 points.
+  struct Built {
+    const char* name;
+    const char* cls;
+    const char* text;
+    std::vector<LONG> bounds;
+    const char* parent;
+  };
+  static void expect_built(HWND form, const std::vector<Built>& windows) {
+    for (const Built& b : windows) {
+      HWND w = control(form, b.name);
+      EXPECT_EQ(class_of(w), b.cls) << b.name;
+      EXPECT_EQ(text_of(w), b.text) << b.name;
+      EXPECT_EQ(bounds(w), b.bounds) << b.name;
+      EXPECT_EQ(name_of(GetParent(w)), b.parent) << b.name;
+      EXPECT_STREQ(font_of(w).lfFaceName, "MS Sans Serif") << b.name;
+      EXPECT_EQ(font_of(w).lfHeight, eight_points()) << b.name;
+    }
+  }
+  // A dialog's frame, with the close box or without title-bar buttons, owned by the host's
+  // window and centred on the screen.
+  void expect_dialog_frame(HWND form, bool close_box) {
+    EXPECT_EQ(class_of(form), "ZkForm");
+    EXPECT_EQ(style(form) & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+              WS_CAPTION | (close_box ? WS_SYSMENU : 0));
+    EXPECT_TRUE(ex_style(form) & WS_EX_DLGMODALFRAME);
+    EXPECT_EQ(GetWindow(form, GW_OWNER), host().hwnd());
+    RECT outer;
+    GetWindowRect(form, &outer);
+    EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
+    EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
+  }
   static LONG style(HWND window) { return GetWindowLongA(window, GWL_STYLE); }
   static LONG ex_style(HWND window) { return GetWindowLongA(window, GWL_EXSTYLE); }
   static SIZE client_size(HWND window) {

@@ -59,38 +59,19 @@ class BlockWindow : public RealDialogs {
 
 TEST_F(BlockWindow, TheWindowsAreTheFormAsBuiltAndThePaneOpensAndClosesExactly) {
   HWND dlg = open();
-  EXPECT_EQ(class_of(dlg), "ZkForm");
   EXPECT_EQ(text_of(dlg), Caption);
-  EXPECT_EQ(GetWindow(dlg, GW_OWNER), host().hwnd());
-  EXPECT_EQ(style(dlg) & (WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), WS_CAPTION);
-  EXPECT_TRUE(ex_style(dlg) & WS_EX_DLGMODALFRAME);
+  expect_dialog_frame(dlg, true);
   // Designed 563 x 434 with the pane's 125: shown with the pane closed.
   EXPECT_EQ(client_size(dlg).cx, 563);
   EXPECT_EQ(client_size(dlg).cy, 434 - 125);
-
-  struct Shown {
-    const char* name;
-    const char* cls;
-    const char* text;
-    Bounds bounds;
-  };
-  const Shown windows[] = {
-      {"LstV_Outputs", "SysListView32", "", {4, 24, 140, 277}},
-      {"TRV_Channels", "SysTreeView32", "", {148, 24, 184, 277}},
-      {"LstV_Inputs", "SysListView32", "", {336, 24, 140, 277}},
-      {"Btn_Ok", "Button", "OK", {482, 24, 75, 25}},
-      {"Btn_Cancel", "Button", "Cancel", {482, 56, 75, 25}},
-      {"BtnParameter", "Button", "Properties >>", {482, 276, 75, 25}},
-  };
-  for (const Shown& s : windows) {
-    HWND w = control(dlg, s.name);
-    EXPECT_EQ(class_of(w), s.cls) << s.name;
-    EXPECT_EQ(text_of(w), s.text) << s.name;
-    EXPECT_EQ(bounds(w), s.bounds) << s.name;
-    EXPECT_EQ(GetParent(w), dlg) << s.name;
-    EXPECT_STREQ(font_of(w).lfFaceName, "MS Sans Serif") << s.name;
-    EXPECT_EQ(font_of(w).lfHeight, eight_points()) << s.name;
-  }
+  expect_built(dlg, {
+                        {"LstV_Outputs", "SysListView32", "", {4, 24, 140, 277}, "BlockConfigDlg"},
+                        {"TRV_Channels", "SysTreeView32", "", {148, 24, 184, 277}, "BlockConfigDlg"},
+                        {"LstV_Inputs", "SysListView32", "", {336, 24, 140, 277}, "BlockConfigDlg"},
+                        {"Btn_Ok", "Button", "OK", {482, 24, 75, 25}, "BlockConfigDlg"},
+                        {"Btn_Cancel", "Button", "Cancel", {482, 56, 75, 25}, "BlockConfigDlg"},
+                        {"BtnParameter", "Button", "Properties >>", {482, 276, 75, 25}, "BlockConfigDlg"},
+                    });
   EXPECT_EQ(style(control(dlg, "Btn_Ok")) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   for (const char* name : {"LstV_Outputs", "LstV_Inputs"}) {
     HWND list = control(dlg, name);

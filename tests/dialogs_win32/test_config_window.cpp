@@ -61,55 +61,28 @@ TEST_F(ConfigWindow, TheWindowsAreTheFormAsBuilt) {
   open_card(Tree);
   use_e0();
   HWND dlg = open();
-  EXPECT_EQ(class_of(dlg), "ZkForm");
   EXPECT_EQ(text_of(dlg), Caption);
   EXPECT_EQ(client_size(dlg).cx, 513);
   EXPECT_EQ(client_size(dlg).cy, 429);
-  // A dialog frame with the system menu alone, owned by the host's window, which it disables,
-  // in the middle of the screen.
-  EXPECT_EQ(style(dlg) & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
-            WS_CAPTION | WS_SYSMENU);
-  EXPECT_TRUE(ex_style(dlg) & WS_EX_DLGMODALFRAME);
-  EXPECT_EQ(GetWindow(dlg, GW_OWNER), host().hwnd());
+  // A dialog frame with the system menu alone; the host's window disabled while it runs.
+  expect_dialog_frame(dlg, true);
   EXPECT_FALSE(enabled(host().hwnd()));
-  RECT outer;
-  GetWindowRect(dlg, &outer);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
-
-  struct Shown {
-    const char* name;
-    const char* cls;
-    const char* text;
-    Bounds bounds;
-    const char* parent;
-  };
-  const Shown windows[] = {
-      {"OKBtn", "Button", "OK", {431, 28, 75, 23}, "ConfigDlg"},
-      {"CancelBtn", "Button", "Cancel", {431, 58, 75, 23}, "ConfigDlg"},
-      {"PageControl1", "SysTabControl32", "", {2, 2, 417, 425}, "ConfigDlg"},
-      {"MPIFrame1", "ZkPanel", "", {8, 40, 367, 179}, "TabSheet1"},
-      {"PPIFrame1", "ZkPanel", "", {46, 42, 330, 136}, "TabSheet1"},
-      {"TCPFrame1", "ZkPanel", "", {48, 40, 330, 128}, "TabSheet1"},
-      {"S7OnlineFrame1", "ZkPanel", "", {4, 40, 367, 152}, "TabSheet1"},
-      {"InfoLesenBtn", "Button", "Readout Info ", {224, 219, 143, 23}, "TabSheet1"},
-      {"Memo1", "Edit", "", {18, 245, 349, 54}, "TabSheet1"},
-      {"GroupBox4", "Button", "Simulation protocol", {16, 309, 355, 79}, "TabSheet1"},
-      {"ErrorProtokol", "Button", "log errors in:", {10, 20, 129, 17}, "GroupBox4"},
-      {"ErrorMsgEdit", "Edit", "", {8, 42, 279, 21}, "GroupBox4"},
-      {"Button2", "Button", "&search", {286, 42, 55, 23}, "GroupBox4"},
-      {"TreeView1", "SysTreeView32", "", {6, 6, 247, 355}, "TabSheet3"},
-  };
-  for (const Shown& s : windows) {
-    HWND w = control(dlg, s.name);
-    EXPECT_EQ(class_of(w), s.cls) << s.name;
-    EXPECT_EQ(text_of(w), s.text) << s.name;
-    EXPECT_EQ(bounds(w), s.bounds) << s.name;
-    EXPECT_EQ(name_of(GetParent(w)), s.parent) << s.name;
-    // Every control in the form's font: MS Sans Serif, 8 points.
-    EXPECT_STREQ(font_of(w).lfFaceName, "MS Sans Serif") << s.name;
-    EXPECT_EQ(font_of(w).lfHeight, eight_points()) << s.name;
-  }
+  expect_built(dlg, {
+                        {"OKBtn", "Button", "OK", {431, 28, 75, 23}, "ConfigDlg"},
+                        {"CancelBtn", "Button", "Cancel", {431, 58, 75, 23}, "ConfigDlg"},
+                        {"PageControl1", "SysTabControl32", "", {2, 2, 417, 425}, "ConfigDlg"},
+                        {"MPIFrame1", "ZkPanel", "", {8, 40, 367, 179}, "TabSheet1"},
+                        {"PPIFrame1", "ZkPanel", "", {46, 42, 330, 136}, "TabSheet1"},
+                        {"TCPFrame1", "ZkPanel", "", {48, 40, 330, 128}, "TabSheet1"},
+                        {"S7OnlineFrame1", "ZkPanel", "", {4, 40, 367, 152}, "TabSheet1"},
+                        {"InfoLesenBtn", "Button", "Readout Info ", {224, 219, 143, 23}, "TabSheet1"},
+                        {"Memo1", "Edit", "", {18, 245, 349, 54}, "TabSheet1"},
+                        {"GroupBox4", "Button", "Simulation protocol", {16, 309, 355, 79}, "TabSheet1"},
+                        {"ErrorProtokol", "Button", "log errors in:", {10, 20, 129, 17}, "GroupBox4"},
+                        {"ErrorMsgEdit", "Edit", "", {8, 42, 279, 21}, "GroupBox4"},
+                        {"Button2", "Button", "&search", {286, 42, 55, 23}, "GroupBox4"},
+                        {"TreeView1", "SysTreeView32", "", {6, 6, 247, 355}, "TabSheet3"},
+                    });
   // The drop-down list: its place (its window reaches down over its list), its items.
   HWND types = control(dlg, "ConnectionTypeBox");
   const Bounds list_bounds = bounds(types);

@@ -11,7 +11,6 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-using Bounds = std::vector<LONG>;
 using Bytes = std::vector<unsigned char>;
 
 const char* const Caption = "Test dialog";
@@ -50,36 +49,15 @@ TEST_F(TestWindow, TheWindowsAreTheFormAsBuilt) {
   EXPECT_EQ(text_of(dlg), Caption);
   EXPECT_EQ(client_size(dlg).cx, 559);
   EXPECT_EQ(client_size(dlg).cy, 309);
-  // A dialog frame without title-bar buttons, centred, owned by the host's window.
-  EXPECT_TRUE(style(dlg) & WS_CAPTION);
-  EXPECT_FALSE(style(dlg) & (WS_SYSMENU | WS_THICKFRAME));
-  EXPECT_TRUE(ex_style(dlg) & WS_EX_DLGMODALFRAME);
-  EXPECT_EQ(GetWindow(dlg, GW_OWNER), host().hwnd());
-  RECT outer;
-  GetWindowRect(dlg, &outer);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
-
-  struct Shown {
-    const char* name;
-    const char* cls;
-    const char* text;
-    Bounds bounds;
-  };
-  const Shown windows[] = {
-      {"StrGrd_Outputs", "ZkStringGrid", "", {4, 56, 243, 245}},
-      {"LstV_Inputs", "SysListView32", "", {250, 56, 225, 245}},
-      {"Btn_Ok", "Button", "OK", {480, 54, 75, 23}},
-      {"Btn_Start", "Button", "Start", {480, 150, 75, 23}},
-      {"Btn_Stopp", "Button", "Stop", {480, 178, 75, 23}},
-  };
-  for (const Shown& s : windows) {
-    HWND w = control(dlg, s.name);
-    EXPECT_EQ(class_of(w), s.cls) << s.name;
-    EXPECT_EQ(text_of(w), s.text) << s.name;
-    EXPECT_EQ(bounds(w), s.bounds) << s.name;
-    EXPECT_STREQ(font_of(w).lfFaceName, "MS Sans Serif") << s.name;
-    EXPECT_EQ(font_of(w).lfHeight, eight_points()) << s.name;
-  }
+  // A dialog frame without title-bar buttons.
+  expect_dialog_frame(dlg, false);
+  expect_built(dlg, {
+                        {"StrGrd_Outputs", "ZkStringGrid", "", {4, 56, 243, 245}, "HWTestDlg"},
+                        {"LstV_Inputs", "SysListView32", "", {250, 56, 225, 245}, "HWTestDlg"},
+                        {"Btn_Ok", "Button", "OK", {480, 54, 75, 23}, "HWTestDlg"},
+                        {"Btn_Start", "Button", "Start", {480, 150, 75, 23}, "HWTestDlg"},
+                        {"Btn_Stopp", "Button", "Stop", {480, 178, 75, 23}, "HWTestDlg"},
+                    });
   // The grid: a row per written channel, three columns of 80 with lines between them, each
   // row as high as "Äg" in the font plus 4; the cell editor in the value cell.
   HWND grid = control(dlg, "StrGrd_Outputs");
