@@ -29,16 +29,12 @@ void print_section(DriverModule& driver, ZKCardHandle card, std::int32_t block) 
 // ---- screenshots
 
 // Opens every node of a tree that has children, as a person does: a click on its text,
-// then the right arrow.
+// then the right arrow. The first closed one in pre-order has all above it open.
 void open_all(const ScreenPerson& person, HWND tree) {
   for (bool opened = true; opened;) {
     opened = false;
-    for (const std::string& text : tree_texts(tree)) {
-      const std::string plain = text.substr(text.find_first_not_of('\t'));
-      HTREEITEM item = tree_item(tree, plain);
-      const auto state = SendMessageA(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED);
-      const bool has_children = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)) != 0;
-      if (has_children && !(state & TVIS_EXPANDED)) {
+    for (HTREEITEM item : tree_items(tree)) {
+      if (tree_item_has_children(tree, item) && !tree_item_expanded(tree, item)) {
         person.select(tree, item);
         person.press(VK_RIGHT);
         opened = true;

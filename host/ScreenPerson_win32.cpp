@@ -258,12 +258,26 @@ HTREEITEM tree_item(HWND tree, const std::vector<std::string>& path) {
   return item;
 }
 
+std::vector<HTREEITEM> tree_items(HWND tree) {
+  std::vector<HTREEITEM> items;
+  for (HTREEITEM item = tree_root(tree); item; item = next_in_order(tree, item)) items.push_back(item);
+  return items;
+}
+
 std::vector<std::string> tree_texts(HWND tree) {
   std::vector<std::string> texts;
-  for (HTREEITEM item = tree_root(tree); item; item = next_in_order(tree, item)) {
+  for (HTREEITEM item : tree_items(tree)) {
     texts.push_back(std::string(static_cast<std::size_t>(tree_level(tree, item)), '\t') + tree_item_text(tree, item));
   }
   return texts;
+}
+
+bool tree_item_expanded(HWND tree, HTREEITEM item) {
+  return (SendMessageA(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+bool tree_item_has_children(HWND tree, HTREEITEM item) {
+  return SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)) != 0;
 }
 
 std::string tree_item_text(HWND tree, HTREEITEM item) {

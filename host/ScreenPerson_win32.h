@@ -79,8 +79,12 @@ POINT middle(const RECT& r);
 HTREEITEM tree_item(HWND tree, const std::string& text);
 // The node at the path of texts from a root down, or nullptr.
 HTREEITEM tree_item(HWND tree, const std::vector<std::string>& path);
+// Every node in pre-order.
+std::vector<HTREEITEM> tree_items(HWND tree);
 // Every node in pre-order, a TAB per level before its text.
 std::vector<std::string> tree_texts(HWND tree);
+bool tree_item_expanded(HWND tree, HTREEITEM item);
+bool tree_item_has_children(HWND tree, HTREEITEM item);
 std::string tree_item_text(HWND tree, HTREEITEM item);
 HTREEITEM tree_selection(HWND tree);
 RECT tree_item_rect(HWND tree, HTREEITEM item, bool text_only);

@@ -115,8 +115,7 @@ TEST_F(ConfigWindow, TheWindowsAreTheFormAsBuilt) {
   // The tree as loaded, fully collapsed; the used address and all above it with the
   // exclamation mark (1), the others with the check mark (2).
   EXPECT_EQ(tree_texts(tree), Tree);
-  EXPECT_FALSE(SendMessageA(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(tree_item(tree, "SPS")), TVIS_EXPANDED) &
-               TVIS_EXPANDED);
+  EXPECT_FALSE(tree_item_expanded(tree, tree_item(tree, "SPS")));
   using Path = std::vector<std::string>;
   const std::pair<Path, int> icons[] = {{{"SPS"}, 1},           {{"SPS", "E"}, 1}, {{"SPS", "E", "0"}, 1},
                                         {{"SPS", "E", "1"}, 2}, {{"SPS", "M"}, 2}, {{"SPS", "DB", "1", "2"}, 2}};
