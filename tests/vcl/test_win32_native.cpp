@@ -684,7 +684,7 @@ TEST_F(Native, LabelsArePaintedAsTheyAsk) {
 TEST_F(Native, AControlWhoseWindowWentWithItsParentsShowsItsItemsAgain) {
   auto* panel = place<TPanel>(form, form, 0, 0, 400, 300);
   auto* box = place<TComboBox>(form, panel, 0, 0, 100, 21);
-  box->Style = csDropDownList;
+  box->SetStyle(csDropDownList);
   for (const char* t : {"COM1", "COM2"}) box->Items.Add(t);
   box->SetItemIndex(1);
   auto* list = place<TListView>(form, panel, 0, 30, 100, 100);
@@ -719,7 +719,7 @@ TEST_F(Native, AControlFreedByItsOwnEventGoesOnceItsWindowIsDone) {
   auto* edit = place<TEdit>(form, form, 0, 0, 60, 21);
   edit->OnChange = [&](TObject*) { delete edit; };
   auto* box = place<TComboBox>(form, form, 0, 30, 100, 21);
-  box->Style = csDropDownList;
+  box->SetStyle(csDropDownList);
   for (const char* t : {"COM1", "COM2"}) box->Items.Add(t);
   box->OnChange = [&](TObject*) { delete box; };
   auto* tree = place<TTreeView>(form, form, 110, 0, 100, 100);
