@@ -8,6 +8,7 @@
 
 #include "s7sim/s7sim.h"
 #include "tests/dialogs/config_fixture.h"
+#include "tests/support/closed_port.h"
 
 #if defined(ZK_POSIX)
 #include <signal.h>
@@ -461,8 +462,10 @@ class ConfigDialogWithPlc : public ConfigDialog {
     sim.reset();
   }
 
-  // A port on loopback where nobody listens.
-  static int closed_port() {
+  // A port on loopback where nobody listens, for as long as the test runs.
+  int closed_port() const { return closed_.port(); }
+  // A port on loopback that is free now, for a program of the test's to listen on.
+  static int free_port() {
     auto probe = s7sim::Simulator::start(s7sim::Config{});
     return probe ? probe->port() : 1;  // free again once the probe has stopped
   }
@@ -475,6 +478,7 @@ class ConfigDialogWithPlc : public ConfigDialog {
   }
 
   std::unique_ptr<s7sim::Simulator> sim;
+  const ClosedPort closed_;
 };
 
 // The readout uses the values shown, not the card's settings, and changes neither them nor
@@ -560,7 +564,7 @@ TEST_F(ConfigDialogWithPlc, APlcThatDoesNotAnswerEndsWithinTheConnectBound) {
 #if defined(ZK_POSIX)
 // The simulator as a program of its own, with an order number of its own.
 TEST_F(ConfigDialogWithPlc, TheOrderCodeOfASimulatorProgram) {
-  const std::string port = std::to_string(closed_port());
+  const std::string port = std::to_string(free_port());
   const char* argv[] = {S7SIM_PROGRAM, "--port", port.c_str(), "--order-code", "6ES7 315-2EH14-0AB0", nullptr};
   const pid_t pid = test_support::spawn_quietly(argv, 1);
   ASSERT_GT(pid, 0);

@@ -66,13 +66,21 @@ void sweep_peers() {
   }
 }
 
+namespace {
+// A window's own properties go before it does, as the system asks.
+void remove_properties(HWND window) {
+  RemovePropA(window, peer_property);
+  RemovePropA(window, name_property);
+}
+}  // namespace
+
 Peer::Peer(Win32Backend& backend, TWinControl& control) : backend_(backend), control_(&control) {}
 
 Peer::~Peer() {
   if (hwnd_) {
     HWND window = hwnd_;
     hwnd_ = nullptr;
-    RemovePropA(window, peer_property);
+    remove_properties(window);
     DestroyWindow(window);
   }
   if (name_atom_) GlobalDeleteAtom(name_atom_);
@@ -126,7 +134,7 @@ void Peer::detach() {
   }
   HWND window = hwnd_;
   hwnd_ = nullptr;
-  RemovePropA(window, peer_property);
+  remove_properties(window);
   DestroyWindow(window);
 }
 
@@ -213,7 +221,7 @@ LRESULT CALLBACK Peer::subclass_proc(HWND window, UINT msg, WPARAM wparam, LPARA
   } depth;
   if (msg == WM_NCDESTROY) {
     WNDPROC native = peer->native_proc_;
-    RemovePropA(window, peer_property);
+    remove_properties(window);
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native));
     const LRESULT result =
         native ? CallWindowProcA(native, window, msg, wparam, lparam) : DefWindowProcA(window, msg, wparam, lparam);
