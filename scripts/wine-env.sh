@@ -31,6 +31,23 @@ wine_start() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
   wineserver -w </dev/null >/dev/null 2>&1 || true
   ( wineserver -p && wine cmd /c exit ) </dev/null >/dev/null 2>&1
+  wine_hold_desktop
+}
+
+# The virtual desktop's process ends some seconds after the last program on it has gone, and
+# the next program to start starts it again, handing it its own standard output: CTest then
+# waits for that output to close, so that one test lasts until the whole run ends. A program
+# of wine's own waits on the desktop for the whole run instead (cmd's pause, reading a pipe
+# this shell holds open until wine_stop), and the desktop's process is started with no output.
+wine_hold_desktop() {
+  if [ -n "${ZK_DESKTOP_HOLD_FD:-}" ]; then return 0; fi
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  wine cmd /c pause <"$fifo" >/dev/null 2>&1 &
+  exec {ZK_DESKTOP_HOLD_FD}>"$fifo"
+  rm -f "$fifo"
+  export ZK_DESKTOP_HOLD_FD
 }
 
 # Xvfb picks a free display number itself (-displayfd) and writes it once it listens.
@@ -59,6 +76,10 @@ wine_start_display() {
 }
 
 wine_stop() {
+  if [ -n "${ZK_DESKTOP_HOLD_FD:-}" ]; then
+    exec {ZK_DESKTOP_HOLD_FD}>&-
+    unset ZK_DESKTOP_HOLD_FD
+  fi
   wineserver -k </dev/null >/dev/null 2>&1 || true
   if [ -n "${ZK_XVFB_PID:-}" ]; then
     kill "$ZK_XVFB_PID" 2>/dev/null || true
