@@ -50,13 +50,10 @@ namespace {
 // write that fails halfway (a full disk) leaves the old file as it was.
 bool write_file(const std::string& path, const std::string& data) {
   const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  ok = std::fclose(file) == 0 && ok;
-  ok = ok && platform::replace_file(temporary, path);
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  if (!platform::write_regular_file(temporary, data.data(), data.size())) return false;
+  if (platform::replace_file(temporary, path)) return true;
+  std::remove(temporary.c_str());
+  return false;
 }
 
 }  // namespace

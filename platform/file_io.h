@@ -18,4 +18,9 @@ bool read_regular_file(const std::string& path, std::string& content);
 // false also when the write stops short.
 bool append_exclusively(const std::string& path, const void* data, std::size_t n);
 
+// Makes the file at path hold exactly the n bytes: a regular file, created when missing or
+// emptied first. False when it is no regular file (left as it was, never waited on), or
+// cannot be created or written whole; a regular file it failed to write whole is removed.
+bool write_regular_file(const std::string& path, const void* data, std::size_t n);
+
 }  // namespace platform

@@ -31,6 +31,19 @@ bool is_regular(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool write_all(int fd, const void* data, std::size_t n) {
+  const char* at = static_cast<const char*>(data);
+  std::size_t left = n;
+  while (left > 0) {
+    const ssize_t w = ::write(fd, at, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    at += w;
+    left -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool read_regular_file(const std::string& path, std::string& content) {
@@ -59,16 +72,16 @@ bool append_exclusively(const std::string& path, const void* data, std::size_t n
   if (fd.get() < 0 || !is_regular(fd.get())) return false;
   // Held by another: the entry is lost rather than the host's thread kept waiting.
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
-  const char* at = static_cast<const char*>(data);
-  std::size_t left = n;
-  while (left > 0) {
-    const ssize_t w = ::write(fd.get(), at, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    at += w;
-    left -= static_cast<std::size_t>(w);
-  }
-  return true;  // closing the descriptor releases the lock
+  return write_all(fd.get(), data, n);  // closing the descriptor releases the lock
+}
+
+bool write_regular_file(const std::string& path, const void* data, std::size_t n) {
+  // Not truncated on opening: a FIFO or a device there is neither waited on nor touched.
+  const Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  if (fd.get() < 0 || !is_regular(fd.get())) return false;
+  if (::ftruncate(fd.get(), 0) == 0 && write_all(fd.get(), data, n) && ::fsync(fd.get()) == 0) return true;
+  ::unlink(path.c_str());
+  return false;
 }
 
 }  // namespace platform

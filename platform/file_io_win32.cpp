@@ -24,6 +24,19 @@ class File {
   HANDLE h_;
 };
 
+bool write_all(HANDLE h, const void* data, std::size_t n) {
+  const char* at = static_cast<const char*>(data);
+  std::size_t left = n;
+  while (left > 0) {
+    const DWORD chunk = left > 0x10000000 ? 0x10000000 : static_cast<DWORD>(left);
+    DWORD written = 0;
+    if (!WriteFile(h, at, chunk, &written, nullptr) || written == 0) return false;
+    at += written;
+    left -= written;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool read_regular_file(const std::string& path, std::string& content) {
@@ -50,16 +63,19 @@ bool append_exclusively(const std::string& path, const void* data, std::size_t n
   // someone holds fails at once with a sharing violation.
   const File file(CreateFileA(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.is_regular()) return false;
-  const char* at = static_cast<const char*>(data);
-  std::size_t left = n;
-  while (left > 0) {
-    const DWORD chunk = left > 0x10000000 ? 0x10000000 : static_cast<DWORD>(left);
-    DWORD written = 0;
-    if (!WriteFile(file.get(), at, chunk, &written, nullptr) || written == 0) return false;
-    at += written;
-    left -= written;
+  return write_all(file.get(), data, n);
+}
+
+bool write_regular_file(const std::string& path, const void* data, std::size_t n) {
+  // Opened as it is and emptied only once it shows to be a file on a disk: a pipe or a
+  // device under that name (a "COM1.tmp" names the port) is left alone.
+  {
+    const File file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.is_regular()) return false;
+    if (SetEndOfFile(file.get()) && write_all(file.get(), data, n) && FlushFileBuffers(file.get())) return true;
   }
-  return true;
+  DeleteFileA(path.c_str());  // closed first: no sharing was allowed
+  return false;
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #if defined(ZK_POSIX)
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -289,6 +290,26 @@ TEST_F(CardFiles, AWriteThatFailsHalfwayKeepsTheOldFile) {
   EXPECT_EQ(read(path("Line1.CFG")), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   EXPECT_EQ(card.TreeText.size(), 50u);
+}
+#endif
+
+#if defined(ZK_POSIX)
+// Something that is no file where the new file is written first (a FIFO nobody reads, which
+// an open for writing would wait on for ever): the save fails at once, the old file and the
+// FIFO stay as they were.
+TEST_F(CardFiles, AFifoWhereTheNewFileGoesFirstFailsTheSaveAtOnce) {
+  const std::string before = default_keys(path("Line1ErrorLog.TXT")) + ">ChT<\r\nSPS\r\n\r\n>EOT<\r\n";
+  write(path("Line1.CFG"), before);
+  ASSERT_EQ(::mkfifo(path("Line1.CFG.tmp").c_str(), 0600), 0);
+  int boxes = 0;
+  platform::set_message_box_backend([&](const platform::MessageBoxRequest&) { return ++boxes, platform::id_ok; });
+  TCard card(path("Line1.mdl"));
+  card.TreeText.assign(3, "\t12");
+
+  EXPECT_FALSE(card.SaveConfig());
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(read(path("Line1.CFG")), before);
+  EXPECT_EQ(fs::status(path("Line1.CFG.tmp")).type(), fs::file_type::fifo);
 }
 #endif
 
