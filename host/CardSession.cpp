@@ -135,9 +135,9 @@ void print_pins(DriverModule& driver, ZKCardHandle card, std::int32_t block) {
   ZKBlockPins pins{};
   driver.DR_GetBlConfig(card, block, &pins);
   std::printf("input pins: %d\n", pins.InCount);
-  for (int i = 0; i < pins.InCount && i < 50; ++i) std::printf("  %d: %s\n", i + 1, pins.InNames[i]);
+  for (int i = 0; i < pins.InCount && i < MaxPins; ++i) std::printf("  %d: %s\n", i + 1, pins.InNames[i]);
   std::printf("output pins: %d\n", pins.OutCount);
-  for (int i = 0; i < pins.OutCount && i < 50; ++i) std::printf("  %d: %s\n", i + 1, pins.OutNames[i]);
+  for (int i = 0; i < pins.OutCount && i < MaxPins; ++i) std::printf("  %d: %s\n", i + 1, pins.OutNames[i]);
 }
 
 // ---- the configuration and PLC of a run
@@ -218,36 +218,39 @@ class CardForRun::ConfigInPlace {
 };
 
 CardForRun::CardForRun(const std::string& host_path, const std::string& plc, bool with_simulator) {
-  const std::string card_config = config_file_path(card_file_path(host_path));
-  const std::string beside = change_file_ext(host_path, ".CFG");
+  // The path as the card gets it, so that the file put in place is the one the card reads.
+  const std::string host = DriverModule::host_file_path(host_path);
+  const std::string card_config = config_file_path(card_file_path(host));
+  const std::string beside = change_file_ext(host, ".CFG");
   const std::string source = file_exists(beside) ? beside : card_config;
   const TStringList source_lines = split_text_lines(read_bytes(source).value_or(""));
   TConfigInfo settings(card_config);
   settings.LoadFrom(source_lines);
   const TStringList tree = tree_lines(source_lines);
 
-  std::string plc_host, plc_port;
+  std::string plc_host;
+  std::int32_t plc_port = 0;
   if (!plc.empty()) {
     const std::size_t colon = plc.rfind(':');
     if (colon == std::string::npos) throw std::runtime_error("--plc HOST:PORT");
     plc_host = plc.substr(0, colon);
-    plc_port = plc.substr(colon + 1);
+    const std::optional<std::int32_t> port = parse_int(plc.substr(colon + 1));
+    if (!port) throw std::runtime_error("--plc HOST:PORT needs a port number");
+    plc_port = *port;
   } else if (with_simulator && settings.Connectiontype == ctISOTCP) {
     sim_ = start_simulator(tree);
     plc_host = "127.0.0.1";
-    plc_port = std::to_string(sim_->port());
+    plc_port = sim_->port();
   }
   if (!plc_host.empty()) {
-    const std::optional<std::int32_t> port = parse_int(plc_port);
-    if (!port) throw std::runtime_error("--plc HOST:PORT needs a port number");
     settings.Connectiontype = ctISOTCP;
     settings.IPAddress = plc_host;
-    settings.IPPort = *port;
+    settings.IPPort = plc_port;
   }
   if (!plc_host.empty() || source != card_config) {
     config_ = std::make_unique<ConfigInPlace>(card_config, join_lines_crlf(config_file_lines(settings, tree)));
   }
-  if (sim_) std::fprintf(stderr, "zkhost: embedded simulator on 127.0.0.1:%s\n", plc_port.c_str());
+  if (sim_) std::fprintf(stderr, "zkhost: embedded simulator on 127.0.0.1:%d\n", static_cast<int>(plc_port));
 }
 
 CardForRun::~CardForRun() {

@@ -6,9 +6,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/DriverModule.h"
+
+// The pins of one direction the host's pin record holds.
+inline constexpr int MaxPins = static_cast<int>(std::extent_v<decltype(ZKBlockPins::InNames)>);
 
 namespace s7sim {
 class Simulator;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -54,13 +55,14 @@ class Shots {
   // that thread's drawing may not have reached the screen yet for another thread.
   void take(HWND window, const std::string& name) {
     const std::string path = folder_ + "\\" + name + ".png";
-    bool written = false;
-    host_.post([&] {
+    // Held by the job too: a settle that gives up leaves the job queued behind this frame.
+    const auto written = std::make_shared<bool>(false);
+    host_.post([window, path, written] {
       UpdateWindow(window);
-      written = vcl::win32::save_screenshot(reinterpret_cast<WindowHandle>(window), path);
+      *written = vcl::win32::save_screenshot(reinterpret_cast<WindowHandle>(window), path);
     });
     person_.settle();
-    if (!written) throw std::runtime_error("cannot write " + path);
+    if (!*written) throw std::runtime_error("cannot write " + path);
     std::printf("%s\n", path.c_str());
   }
 

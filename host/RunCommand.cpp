@@ -6,7 +6,6 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
-#include <type_traits>
 
 #include "common/Extended.h"
 #include "common/IntText.h"
@@ -15,7 +14,6 @@
 namespace {
 
 // The pins a block has at the most: as many as the host's pin record names.
-constexpr int MaxPins = static_cast<int>(std::extent_v<decltype(ZKBlockPins::InNames)>);
 
 struct RunOptions {
   std::string host_path;
