@@ -61,11 +61,6 @@ TChPropDlg::TChPropDlg(TPanel* HostPanel, TCard* Card) : TChannelPropForm(HostPa
     e->Beep = true;
     return e;
   };
-  auto drop_down = [&](TWinControl* parent, const char* name, int left, int top, int width) {
-    auto* c = create_control<TComboBox>(*this, parent, name, left, top, width, 21);
-    c->SetStyle(csDropDownList);
-    return c;
-  };
 
   ADbox = page("ADSheet", "ADbox", "AD channel properties", ADSheet);
   label(ADbox, 132, 44, "No further parameter");
@@ -79,7 +74,7 @@ TChPropDlg::TChPropDlg(TPanel* HostPanel, TCard* Card) : TChannelPropForm(HostPa
   DObox = page("DOSheet", "DObox", "DO channel properties", DOSheet);
   label(DObox, 8, 20, "Output level after simulation:");
   DOFixedValueBtn = radio(DObox, "DOFixedValueBtn", 16, 40, 137, "Set to &fixed Level:");
-  DOOutValue = drop_down(DObox, "DOOutValue", 156, 36, 81);
+  DOOutValue = create_list(*this, DObox, "DOOutValue", 156, 36, 81, 21);
   DOOutValue->Items.Add("Low level");
   DOOutValue->Items.Add("High level");
   DOLastValueBtn = radio(DObox, "DOLastValueBtn", 16, 60, 137, "&Keep the last level");
@@ -89,7 +84,7 @@ TChPropDlg::TChPropDlg(TPanel* HostPanel, TCard* Card) : TChannelPropForm(HostPa
 
   DXBox = page("DXSheet", "DXBox", "DX channel properties", DXSheet);
   label(DXBox, 10, 24, "&Data type:");
-  Convertbox = drop_down(DXBox, "Convertbox", 12, 42, 167);
+  Convertbox = create_list(*this, DXBox, "Convertbox", 12, 42, 167, 21);
   for (const TDataTypeInfo& type : DataTypes) Convertbox->Items.Add(type.Name);
   SimEndBox = create_control<TGroupBox>(*this, DXBox, "SimEndBox", 190, 14, 219, 79);
   SimEndBox->SetCaption("Value after simulation:");

@@ -6,14 +6,23 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
+// Owner: the form, or the frame that builds its own controls.
 template <class T>
-T* create_control(TCustomForm& form, TWinControl* parent, const std::string& name, int left, int top, int width,
+T* create_control(TComponent& owner, TWinControl* parent, const std::string& name, int left, int top, int width,
                   int height) {
-  auto* control = new T(&form);
+  auto* control = new T(&owner);
   control->Name = name;
   control->SetParent(parent);
   control->SetBounds(left, top, width, height);
   return control;
+}
+
+// A drop-down list: a combo box whose text is always one of its items.
+inline TComboBox* create_list(TComponent& owner, TWinControl* parent, const std::string& name, int left, int top,
+                              int width, int height) {
+  TComboBox* box = create_control<TComboBox>(owner, parent, name, left, top, width, height);
+  box->SetStyle(csDropDownList);
+  return box;
 }
 
 // A label that takes the size of its caption in the form's font.

@@ -5,6 +5,7 @@
 
 #include "common/IntText.h"
 #include "common/ZKList.h"
+#include "dialogs/FormBuilding.h"
 #include "driver/Hw_Card.h"
 
 namespace frame_rows {
@@ -34,30 +35,20 @@ bool selected_index(const TComboBox& box, std::int32_t& index) {
 }  // namespace
 
 TLabel* add_label(TFrame& frame, const char* name, const char* caption, int top) {
-  auto* label = new TLabel(&frame);
-  label->Name = name;
-  label->SetParent(&frame);
-  label->SetBounds(label_left, top + label_offset, label_right - label_left, label_height);
+  auto* label = create_control<TLabel>(frame, &frame, name, label_left, top + label_offset, label_right - label_left,
+                                       label_height);
   label->Alignment = taRightJustify;
   label->SetCaption(caption);
   return label;
 }
 
 TComboBox* add_list(TFrame& frame, const char* name, int top, int width) {
-  auto* box = new TComboBox(&frame);
-  box->Name = name;
-  box->SetParent(&frame);
-  box->SetBounds(control_left, top, width, control_height);
-  box->SetStyle(csDropDownList);
-  return box;
+  return create_list(frame, &frame, name, control_left, top, width, control_height);
 }
 
 TIntegerEdit* add_number(TFrame& frame, const char* name, int top, int width, std::int32_t min_value,
                          std::int32_t max_value, std::int32_t value) {
-  auto* edit = new TIntegerEdit(&frame);
-  edit->Name = name;
-  edit->SetParent(&frame);
-  edit->SetBounds(control_left, top, width, control_height);
+  auto* edit = create_control<TIntegerEdit>(frame, &frame, name, control_left, top, width, control_height);
   edit->MinValue = min_value;
   edit->MaxValue = max_value;
   edit->IsZeroAllowed = true;
@@ -174,10 +165,7 @@ void TConnectionFrame::keep(TCard* Card, const TConfigInfo& Info, TDlgToConfigNo
 
 void TPartnerFrame::add_partner_rows(const char* caption_name, int top) {
   using namespace frame_rows;
-  ReachablePartners = new TButton(this);
-  ReachablePartners->Name = "ReachablePartners";
-  ReachablePartners->SetParent(this);
-  ReachablePartners->SetBounds(control_left, top, list_width, 25);
+  ReachablePartners = create_control<TButton>(*this, this, "ReachablePartners", control_left, top, list_width, 25);
   ReachablePartners->SetCaption("Reachable participants");
   ReachablePartners->OnClick = bind_method(this, &TPartnerFrame::ReachablePartnersClick);
   add_label(*this, caption_name, "Selected participator:", top + 32);

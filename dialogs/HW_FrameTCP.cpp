@@ -1,15 +1,14 @@
 #include "dialogs/HW_FrameTCP.h"
 
+#include "dialogs/FormBuilding.h"
+
 using namespace frame_rows;
 
 TTCPFrame::TTCPFrame(TComponent* AOwner) : TConnectionFrame(AOwner) {
   Name = "TCPFrame";
   SetBounds(0, 0, 330, 128);
   add_label(*this, "Label1", "IP address of the PLC:", 8);
-  IPAddressEdit = new TEdit(this);
-  IPAddressEdit->Name = "IPAddressEdit";
-  IPAddressEdit->SetParent(this);
-  IPAddressEdit->SetBounds(control_left, 8, list_width, 21);
+  IPAddressEdit = create_control<TEdit>(*this, this, "IPAddressEdit", control_left, 8, list_width, 21);
   add_label(*this, "Label2", "Port:", 8 + row_height);
   PortEdit = add_number(*this, "PortEdit", 8 + row_height, 60, 1, 65535, 0);
   add_label(*this, "Label3", "Rack:", 8 + 2 * row_height);

@@ -51,29 +51,15 @@ void set_icon(TTreeNode* node, int index) {
 }
 
 // Visits first, its subtree, then each later sibling with its subtree, parents before
-// their children. Walks without recursion, so a tree of any depth is safe.
+// their children: the tree's own pre-order walk from first up to the node that follows
+// first's parent. Without recursion, so a tree of any depth is safe.
 template <class F>
 void walk_run(TTreeNode* first, F&& visit) {
   if (!first) return;
-  TTreeNode* const top = first->Parent();
-  for (TTreeNode* node = first; node;) {
-    visit(node);
-    if (TTreeNode* child = node->GetFirstChild()) {
-      node = child;
-      continue;
-    }
-    while (node) {
-      if (node->Parent() == top) {
-        node = node->GetNextSibling();
-        break;
-      }
-      if (TTreeNode* sibling = node->GetNextSibling()) {
-        node = sibling;
-        break;
-      }
-      node = node->Parent();
-    }
+  TTreeNode* end = nullptr;
+  for (TTreeNode* p = first->Parent(); p && !(end = p->GetNextSibling()); p = p->Parent()) {
   }
+  for (TTreeNode* node = first; node != end; node = node->GetNext()) visit(node);
 }
 
 // Visits node and its subtree, parents before their children.
@@ -147,8 +133,7 @@ TConfigDlg::TConfigDlg(TComponent* AOwner, TCard* Card, const TConfigInfo& Info)
   // Added after the translation, so the connection types stay as they are.
   ConnectionTypeBox->Clear();
   for (const ProtoStringValue& type : ConnectionTypes) ConnectionTypeBox->Items.Add(type.Text);
-  const std::int32_t type = WorkInfo->Connectiontype;
-  ConnectionTypeBox->SetItemIndex(type >= 0 && type < ConnectionTypeCount ? type : -1);
+  ConnectionTypeBox->SetItemIndex(WorkInfo->Connectiontype);  // none for a type outside the list
 
   const TDlgToConfigNotifier notifier = bind_method(this, &TConfigDlg::GetConfig);
   MPIFrame1->Init(Card, *WorkInfo, notifier);
@@ -196,8 +181,7 @@ void TConfigDlg::build_form() {
   Label5 = create_control<TLabel>(*this, TabSheet1, "Label5", 47, 18, 94, 13);
   Label5->Alignment = taRightJustify;
   Label5->SetCaption("Connection to PLC:");
-  ConnectionTypeBox = create_control<TComboBox>(*this, TabSheet1, "ConnectionTypeBox", 147, 15, 220, 21);
-  ConnectionTypeBox->SetStyle(csDropDownList);
+  ConnectionTypeBox = create_list(*this, TabSheet1, "ConnectionTypeBox", 147, 15, 220, 21);
   ConnectionTypeBox->OnChange = bind_method(this, &TConfigDlg::ConnectionTypeBoxChange);
   MPIFrame1 = create_control<TMPIFrame>(*this, TabSheet1, "MPIFrame1", 8, 40, 367, 179);
   PPIFrame1 = create_control<TPPIFrame>(*this, TabSheet1, "PPIFrame1", 46, 42, 330, 136);
@@ -285,10 +269,10 @@ void TConfigDlg::GetConfig(TConfigInfo& Info) {
 
 void TConfigDlg::ConnectionTypeBoxChange(TObject* Sender) {
   const int i = ConnectionTypeBox->ItemIndex();
-  MPIFrame1->SetVisible(i < 3);
-  PPIFrame1->SetVisible(i == 3);
-  TCPFrame1->SetVisible(i == 4);
-  S7OnlineFrame1->SetVisible(i == 5);
+  MPIFrame1->SetVisible(i < ctPPI);
+  PPIFrame1->SetVisible(i == ctPPI);
+  TCPFrame1->SetVisible(i == ctISOTCP);
+  S7OnlineFrame1->SetVisible(i == ctS7Online);
   // The order code is not read over PPI.
   InfoLesenBtn->SetEnabled(!PPIFrame1->Visible());
   Memo1->SetEnabled(InfoLesenBtn->Enabled());

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "common/IntText.h"
 #include "dialogs/ChannelPropertiesDlg.h"
 #include "dialogs/FormBuilding.h"
 #include "driver/Hw_Card.h"
@@ -184,12 +185,7 @@ std::int32_t TBlockConfigDlg::TrailingNumber(std::string_view Text) {
   std::size_t start = Text.size();
   while (start > 0 && is_digit(Text[start - 1])) --start;
   if (start == Text.size()) return -1;
-  std::int64_t number = 0;
-  for (std::size_t i = start; i < Text.size(); ++i) {
-    number = number * 10 + (Text[i] - '0');
-    if (number > INT32_MAX) return -1;
-  }
-  return static_cast<std::int32_t>(number);
+  return parse_int(Text.substr(start)).value_or(-1);  // a run of digits only: plain decimal
 }
 
 std::string TBlockConfigDlg::NumberPrefix(std::string_view Text) {
