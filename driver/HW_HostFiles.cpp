@@ -2,10 +2,10 @@
 // of the system file (written and read back), its documentation lines, and the C function
 // lines (none).
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
+#include "common/AsciiText.h"
 #include "common/FloatText.h"
 #include "common/IntText.h"
 #include "common/ZKUtils.h"
@@ -78,13 +78,8 @@ std::int32_t deliver_line(const TStringList& lines, std::int32_t line_no, char* 
 // case ignored. A missing line, or a count that is no integer or negative, gives 0.
 std::int64_t section_count(const TStringList& lines, std::string_view key) {
   for (const std::string& line : lines) {
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos || eq != key.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < eq && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(line[i])) == std::tolower(static_cast<unsigned char>(key[i]));
-    }
-    if (!same) continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos || !same_text(std::string_view(line).substr(0, eq), key)) continue;
     auto count = parse_int(std::string_view(line).substr(eq + 1));
     return count && *count > 0 ? *count : 0;
   }
