@@ -77,13 +77,19 @@ void remove_properties(HWND window) {
 Peer::Peer(Win32Backend& backend, TWinControl& control) : backend_(backend), control_(&control) {}
 
 Peer::~Peer() {
-  if (hwnd_) {
-    HWND window = hwnd_;
-    hwnd_ = nullptr;
-    remove_properties(window);
-    DestroyWindow(window);
-  }
+  if (hwnd_) close_window();
   if (name_atom_) GlobalDeleteAtom(name_atom_);
+}
+
+void Peer::close_window() {
+  HWND window = hwnd_;
+  hwnd_ = nullptr;
+  // The native procedure sees the window's end (and frees what the class holds for it);
+  // the peer hears nothing more of it.
+  if (native_proc_) SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native_proc_));
+  native_proc_ = nullptr;
+  remove_properties(window);
+  DestroyWindow(window);
 }
 
 void Peer::create(HWND parent) {
@@ -132,10 +138,7 @@ void Peer::detach() {
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  HWND window = hwnd_;
-  hwnd_ = nullptr;
-  remove_properties(window);
-  DestroyWindow(window);
+  close_window();
 }
 
 void Peer::recreate() {

@@ -152,6 +152,8 @@ class Peer {
  private:
   friend class Win32Backend;
   static LRESULT CALLBACK subclass_proc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam);
+  // Destroys the window with its native procedure back in place, without telling the control.
+  void close_window();
   // The right button of a control that owns it: pressed, and released.
   void press_right_button(LPARAM lparam);
   void release_right_button();
