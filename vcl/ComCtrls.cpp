@@ -60,6 +60,7 @@ void TTabSheet::SetPageControl(TPageControl* page_control) {
       old->active_ = nullptr;
       if (!pages.empty()) old->change_page(pages.front());
     }
+    old->changed();  // its tabs lose this sheet's, whichever page shows
   }
   page_control_ = page_control;
   SetParent(page_control);

@@ -40,4 +40,35 @@ TEST_P(Controls, PagesFillTheAreaTheTabsLeaveAndARefusedChangeKeepsThePage) {
   EXPECT_FALSE(input().choose_page(*pages, 1));  // already shown
 }
 
+// A page that is not the one shown leaves its control, freed or given to another: the tabs
+// are those of the pages that stay.
+TEST_P(Controls, AnUnshownPageThatLeavesTakesItsTabAlong) {
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed" : "moved");
+    auto* dialog = new TForm(Application);
+    dialog->SetBounds(10, 10, 400, 300);
+    auto* pages = new TPageControl(dialog);
+    pages->SetParent(dialog);
+    pages->SetBounds(0, 0, 190, 150);
+    auto* other = new TPageControl(dialog);
+    other->SetParent(dialog);
+    other->SetBounds(200, 0, 190, 150);
+    TTabSheet* sheets[3];
+    for (TTabSheet*& sheet : sheets) {
+      sheet = new TTabSheet(dialog);
+      sheet->SetCaption("Page");
+      sheet->SetPageControl(pages);
+    }
+    dialog->Show();
+    if (freed) {
+      delete sheets[1];
+    } else {
+      sheets[1]->SetPageControl(other);
+    }
+    EXPECT_TRUE(input().choose_page(*pages, 1));
+    EXPECT_EQ(pages->ActivePage(), sheets[2]);
+    delete dialog;
+  }
+}
+
 }  // namespace
