@@ -18,6 +18,17 @@ class StringGridPeer : public Peer {
  public:
   using Peer::Peer;
 
+  // The editor goes before the grid's window does, with its own procedure back in place:
+  // its subclass procedure reads this part of the peer.
+  ~StringGridPeer() override {
+    if (!editor_) return;
+    HWND editor = editor_;
+    editor_ = nullptr;
+    SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editor_native_));
+    RemovePropA(editor, editor_peer_property);
+    DestroyWindow(editor);
+  }
+
   LRESULT editor_proc(HWND editor, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (control_) {
       switch (msg) {
