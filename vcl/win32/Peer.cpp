@@ -13,8 +13,6 @@ namespace vcl::win32 {
 
 namespace {
 
-constexpr const char* peer_property = "ZkPeer";
-
 // The depth of peer procedures running: a peer whose control goes while one of them runs
 // is freed once none does.
 int proc_depth = 0;
@@ -216,7 +214,7 @@ LRESULT Peer::call_native(UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK Peer::subclass_proc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam) {
-  auto* peer = static_cast<Peer*>(GetPropA(window, peer_property));
+  Peer* peer = Win32Backend::peer_of(window);
   if (!peer) return DefWindowProcA(window, msg, wparam, lparam);
   ++proc_depth;
   struct Depth {

@@ -169,6 +169,11 @@ class Peer {
 // The peer for a control, by its class.
 std::unique_ptr<Peer> make_peer(Win32Backend& backend, TWinControl& control);
 
+// A peer whose control has gone waits here until no window procedure runs (sweep_peers
+// frees the waiting ones then).
+void bury_peer(std::unique_ptr<Peer> peer);
+void sweep_peers();
+
 // Each peer kind, in its own file.
 std::unique_ptr<Peer> make_form_peer(Win32Backend& backend, TWinControl& control);
 std::unique_ptr<Peer> make_container_peer(Win32Backend& backend, TWinControl& control);
@@ -192,6 +197,8 @@ inline constexpr const char* grid_class = "ZkStringGrid";
 inline constexpr const char* utility_class = "ZkUtility";
 // The window property that holds the atom of the control's Name.
 inline constexpr const char* name_property = "ZkName";
+// The window property that holds the window's peer.
+inline constexpr const char* peer_property = "ZkPeer";
 
 // The text a window shows.
 std::string window_text(HWND window);

@@ -17,9 +17,6 @@
 
 namespace vcl::win32 {
 
-void bury_peer(std::unique_ptr<Peer> peer);
-void sweep_peers();
-
 namespace {
 
 // The Common Controls v6 manifest of the module (resource 2), activated around the calls
@@ -233,7 +230,7 @@ Peer* Win32Backend::peer_of(const TControl* control) const {
   return it == peers_.end() ? nullptr : it->second.get();
 }
 
-Peer* Win32Backend::peer_of(HWND window) { return static_cast<Peer*>(GetPropA(window, "ZkPeer")); }
+Peer* Win32Backend::peer_of(HWND window) { return static_cast<Peer*>(GetPropA(window, peer_property)); }
 
 Peer& Win32Backend::ensure_peer(TWinControl& control) {
   control.Handle();
