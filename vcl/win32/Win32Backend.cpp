@@ -275,8 +275,6 @@ WindowHandle Win32Backend::create_window(TWinControl& control) {
   return reinterpret_cast<WindowHandle>(peer.hwnd());
 }
 
-void Win32Backend::create_tree(TWinControl& control) { control.Handle(); }
-
 void Win32Backend::destroy_window(TWinControl& control) {
   auto it = peers_.find(&control);
   if (it == peers_.end()) return;
