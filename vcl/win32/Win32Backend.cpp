@@ -487,12 +487,7 @@ LRESULT Win32Backend::utility_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (wparam == MSGF_MENU && tracking_ && person_) {
         TPopupMenu* menu = tracking_;
         tracking_ = nullptr;  // asked once per opening
-        UINT id = 0;
-        if (choose_) {
-          id = 0xFFFF;  // the item to choose, found below by position
-        } else {
-          id = person_->choose_in_menu(*menu, tracking_native_);
-        }
+        const UINT id = choose_ ? chosen_id_ : person_->choose_in_menu(*menu, tracking_native_);
         HWND shown = menu_window();
         if (!shown) return 0;
         if (id == 0) {
@@ -509,7 +504,7 @@ LRESULT Win32Backend::utility_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
           GetMenuItemInfoA(tracking_native_, static_cast<UINT>(i), TRUE, &info);
           if (info.fType & MFT_SEPARATOR) continue;
           ++downs;
-          if (info.wID == id || (id == 0xFFFF && chosen_id_ == info.wID)) break;
+          if (info.wID == id) break;
         }
         for (int i = 0; i < downs; ++i) post_key(shown, VK_DOWN);
         post_key(shown, VK_RETURN);
@@ -595,10 +590,7 @@ TPopupMenu* Win32Backend::open_popup() const { return component_alive(open_popup
 
 bool Win32Backend::choose_open_menu_item(TMenuItem& item) {
   TPopupMenu* menu = open_popup();
-  if (!menu || !component_alive(&item)) return false;
-  const TMenuItem* top = &item;
-  while (top->Parent()) top = top->Parent();
-  if (top != menu->Items() || &item == menu->Items() || !item.Enabled || !item.Visible || item.IsLine()) return false;
+  if (!menu || !component_alive(&item) || !menu->can_choose(item)) return false;
   std::vector<TMenuItem*> ids;
   HMENU native = nullptr;
   // The menu opens again where it was, and the person picks the item.
