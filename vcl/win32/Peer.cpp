@@ -207,6 +207,13 @@ TShiftState Peer::shift_state() const {
   return shift;
 }
 
+LRESULT Peer::erase_background(HDC dc) {
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  FillRect(dc, &r, native_brush(control_->Color));
+  return 1;
+}
+
 LRESULT Peer::call_native(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (!hwnd_) return 0;
   if (!native_proc_) return DefWindowProcA(hwnd_, msg, wparam, lparam);

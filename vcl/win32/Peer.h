@@ -129,6 +129,8 @@ class Peer {
   // The native handling of the window getting the focus (before the layer hears of it).
   virtual LRESULT win32_set_focus(WPARAM wparam, LPARAM lparam) { return call_native(WM_SETFOCUS, wparam, lparam); }
   TShiftState shift_state() const;
+  // WM_ERASEBKGND: fills the client area with the control's colour (1: erased).
+  LRESULT erase_background(HDC dc);
   void write_text(const std::string& text);
   // The layer's key handling of a key message (key events, Tab, Enter, Escape, access
   // keys); true when it took the message, with its result.

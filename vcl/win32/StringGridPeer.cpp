@@ -74,12 +74,8 @@ class StringGridPeer : public Peer {
         EndPaint(hwnd_, &ps);
         return 0;
       }
-      case WM_ERASEBKGND: {
-        RECT r;
-        GetClientRect(hwnd_, &r);
-        FillRect(reinterpret_cast<HDC>(wparam), &r, native_brush(control_->Color));
-        return 1;
-      }
+      case WM_ERASEBKGND:
+        return erase_background(reinterpret_cast<HDC>(wparam));
       case WM_COMMAND:
         if (reinterpret_cast<HWND>(lparam) == editor_ && editor_) {
           if (HIWORD(wparam) == EN_CHANGE && !writing()) {
