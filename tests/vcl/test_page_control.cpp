@@ -45,21 +45,16 @@ TEST_P(Controls, PagesFillTheAreaTheTabsLeaveAndARefusedChangeKeepsThePage) {
 TEST_P(Controls, AnUnshownPageThatLeavesTakesItsTabAlong) {
   for (const bool freed : {true, false}) {
     SCOPED_TRACE(freed ? "freed" : "moved");
-    auto* dialog = new TForm(Application);
-    dialog->SetBounds(10, 10, 400, 300);
-    auto* pages = new TPageControl(dialog);
-    pages->SetParent(dialog);
-    pages->SetBounds(0, 0, 190, 150);
-    auto* other = new TPageControl(dialog);
-    other->SetParent(dialog);
-    other->SetBounds(200, 0, 190, 150);
+    auto* pages = add<TPageControl>();
+    auto* other = add<TPageControl>();
+    other->SetLeft(200);
     TTabSheet* sheets[3];
     for (TTabSheet*& sheet : sheets) {
-      sheet = new TTabSheet(dialog);
+      sheet = new TTabSheet(form);
       sheet->SetCaption("Page");
       sheet->SetPageControl(pages);
     }
-    dialog->Show();
+    form->Show();
     if (freed) {
       delete sheets[1];
     } else {
@@ -67,7 +62,8 @@ TEST_P(Controls, AnUnshownPageThatLeavesTakesItsTabAlong) {
     }
     EXPECT_TRUE(input().choose_page(*pages, 1));
     EXPECT_EQ(pages->ActivePage(), sheets[2]);
-    delete dialog;
+    delete pages;
+    delete other;
   }
 }
 
