@@ -60,13 +60,14 @@ void TTabSheet::SetPageControl(TPageControl* page_control) {
       old->active_ = nullptr;
       if (!pages.empty()) old->change_page(pages.front());
     }
+    old->changed();  // its tabs lose this sheet's, whichever page shows
   }
   page_control_ = page_control;
   SetParent(page_control);
   TControl::SetVisible(false);
   if (page_control) {
     page_control->pages_.push_back(this);
-    page_control->place(this);
+    page_control->place(this, vcl::backend().page_rect(*page_control));
     if (!page_control->active_) page_control->change_page(this);
   }
 }
@@ -93,18 +94,20 @@ void TPageControl::SetActivePageIndex(int index) {
   if (index >= 0 && index < PageCount()) change_page(pages_[static_cast<std::size_t>(index)]);
 }
 
-void TPageControl::place(TTabSheet* page) {
-  const TRect r = vcl::backend().page_rect(*this);
-  page->SetBounds(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+void TPageControl::place(TTabSheet* page, const TRect& area) {
+  page->SetBounds(area.Left, area.Top, std::max(area.Width(), 0), std::max(area.Height(), 0));
 }
 
 void TPageControl::RealignPages() {
-  for (TTabSheet* page : pages_) place(page);
+  if (pages_.empty()) return;
+  // The same area for every page.
+  const TRect area = vcl::backend().page_rect(*this);
+  for (TTabSheet* page : pages_) place(page, area);
 }
 
 void TPageControl::SetBounds(int left, int top, int width, int height) {
   TWinControl::SetBounds(left, top, width, height);
-  for (TTabSheet* page : pages_) place(page);
+  RealignPages();
 }
 
 bool TPageControl::change_page(TTabSheet* page) {

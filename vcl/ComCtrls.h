@@ -75,7 +75,7 @@ class TPageControl : public TWinControl {
  private:
   friend class TTabSheet;
   bool change_page(TTabSheet* page);
-  void place(TTabSheet* page);
+  void place(TTabSheet* page, const TRect& area);
   std::vector<TTabSheet*> pages_;
   TTabSheet* active_ = nullptr;
 };

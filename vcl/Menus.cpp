@@ -67,3 +67,9 @@ void TPopupMenu::Popup(int X, int Y) {
   if (OnPopup) OnPopup(this);
   vcl::backend().popup_menu(*this, {X, Y});
 }
+
+bool TPopupMenu::can_choose(const TMenuItem& item) const {
+  const TMenuItem* top = &item;
+  while (top->Parent()) top = top->Parent();
+  return top == items_ && &item != items_ && item.Enabled && item.Visible && !item.IsLine();
+}

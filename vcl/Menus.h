@@ -61,6 +61,10 @@ class TPopupMenu : public TComponent {
   // from the backend.
   virtual void Popup(int X, int Y);
 
+  // Whether a person can choose the item in this menu: an item of its own below the top one,
+  // enabled, visible and no line.
+  bool can_choose(const TMenuItem& item) const;
+
  private:
   TMenuItem* items_;
   TPoint popup_point_;

@@ -40,4 +40,31 @@ TEST_P(Controls, PagesFillTheAreaTheTabsLeaveAndARefusedChangeKeepsThePage) {
   EXPECT_FALSE(input().choose_page(*pages, 1));  // already shown
 }
 
+// A page that is not the one shown leaves its control, freed or given to another: the tabs
+// are those of the pages that stay.
+TEST_P(Controls, AnUnshownPageThatLeavesTakesItsTabAlong) {
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed" : "moved");
+    auto* pages = add<TPageControl>();
+    auto* other = add<TPageControl>();
+    other->SetLeft(200);
+    TTabSheet* sheets[3];
+    for (TTabSheet*& sheet : sheets) {
+      sheet = new TTabSheet(form);
+      sheet->SetCaption("Page");
+      sheet->SetPageControl(pages);
+    }
+    form->Show();
+    if (freed) {
+      delete sheets[1];
+    } else {
+      sheets[1]->SetPageControl(other);
+    }
+    EXPECT_TRUE(input().choose_page(*pages, 1));
+    EXPECT_EQ(pages->ActivePage(), sheets[2]);
+    delete pages;
+    delete other;
+  }
+}
+
 }  // namespace

@@ -736,6 +736,35 @@ TEST_F(Native, AControlFreedByItsOwnEventGoesOnceItsWindowIsDone) {
   for (HWND w : windows) EXPECT_FALSE(IsWindow(w));
 }
 
+// The class procedure of edits made while a test watches them: it counts their ends.
+WNDPROC edit_class_proc = nullptr;
+int edit_ends = 0;
+LRESULT CALLBACK watched_edit_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCDESTROY) ++edit_ends;
+  return CallWindowProcA(edit_class_proc, w, msg, wparam, lparam);
+}
+
+// A freed control's window ends in its class's own procedure, which frees what the native
+// control holds: freed at once, and freed by a handler of its own event (its window goes
+// later).
+TEST_F(Native, AFreedControlsWindowEndsInItsNativeProcedure) {
+  auto* model = place<TEdit>(form, form, 0, 60, 60, 21);
+  form->Show();
+  edit_class_proc = reinterpret_cast<WNDPROC>(
+      SetClassLongPtrA(hwnd(model), GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watched_edit_proc)));
+  auto* at_once = place<TEdit>(form, form, 0, 0, 60, 21);
+  auto* by_event = place<TEdit>(form, form, 0, 30, 60, 21);
+  by_event->OnChange = [&](TObject*) { delete by_event; };
+  input().process_messages();
+  edit_ends = 0;
+  delete at_once;
+  EXPECT_EQ(edit_ends, 1);
+  input().type(*by_event, "7");
+  input().process_messages();
+  EXPECT_EQ(edit_ends, 2);
+  SetClassLongPtrA(hwnd(model), GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(edit_class_proc));
+}
+
 // The tests' input shortens the desktop's double-click time while it runs, and gives it back.
 TEST(Win32Input, GivesTheDoubleClickTimeBack) {
   const UINT before = GetDoubleClickTime();

@@ -201,10 +201,7 @@ class HeadlessInput : public UserInput {
 
   bool choose_menu_item(TMenuItem& item) override {
     TPopupMenu* menu = hb().open_popup();
-    if (!menu || !component_alive(&item)) return false;
-    const TMenuItem* top = &item;
-    while (top->Parent()) top = top->Parent();
-    if (top != menu->Items() || &item == menu->Items() || !item.Enabled || !item.Visible || item.IsLine()) return false;
+    if (!menu || !component_alive(&item) || !menu->can_choose(item)) return false;
     hb().close_popup();
     item.Click();
     hb().after_input();

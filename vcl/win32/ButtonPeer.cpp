@@ -60,10 +60,7 @@ class ButtonPeer : public Peer {
   LRESULT win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) override {
     if (msg == WM_ERASEBKGND && control_ && dynamic_cast<TGroupBox*>(control_)) {
       // The inside of a group box, where its labels are painted.
-      RECT r;
-      GetClientRect(hwnd_, &r);
-      FillRect(reinterpret_cast<HDC>(wparam), &r, native_brush(control_->Color));
-      return 1;
+      return erase_background(reinterpret_cast<HDC>(wparam));
     }
     return Peer::win32_wnd_proc(msg, wparam, lparam);
   }

@@ -20,12 +20,8 @@ class ContainerPeer : public Peer {
   LRESULT win32_wnd_proc(UINT msg, WPARAM wparam, LPARAM lparam) override {
     if (!control_) return Peer::win32_wnd_proc(msg, wparam, lparam);
     switch (msg) {
-      case WM_ERASEBKGND: {
-        RECT r;
-        GetClientRect(hwnd_, &r);
-        FillRect(reinterpret_cast<HDC>(wparam), &r, native_brush(control_->Color));
-        return 1;
-      }
+      case WM_ERASEBKGND:
+        return erase_background(reinterpret_cast<HDC>(wparam));
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);

@@ -13,8 +13,6 @@ namespace vcl::win32 {
 
 namespace {
 
-constexpr const char* peer_property = "ZkPeer";
-
 // The depth of peer procedures running: a peer whose control goes while one of them runs
 // is freed once none does.
 int proc_depth = 0;
@@ -77,13 +75,19 @@ void remove_properties(HWND window) {
 Peer::Peer(Win32Backend& backend, TWinControl& control) : backend_(backend), control_(&control) {}
 
 Peer::~Peer() {
-  if (hwnd_) {
-    HWND window = hwnd_;
-    hwnd_ = nullptr;
-    remove_properties(window);
-    DestroyWindow(window);
-  }
+  if (hwnd_) close_window();
   if (name_atom_) GlobalDeleteAtom(name_atom_);
+}
+
+void Peer::close_window() {
+  HWND window = hwnd_;
+  hwnd_ = nullptr;
+  // The native procedure sees the window's end (and frees what the class holds for it);
+  // the peer hears nothing more of it.
+  if (native_proc_) SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native_proc_));
+  native_proc_ = nullptr;
+  remove_properties(window);
+  DestroyWindow(window);
 }
 
 void Peer::create(HWND parent) {
@@ -132,10 +136,7 @@ void Peer::detach() {
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  HWND window = hwnd_;
-  hwnd_ = nullptr;
-  remove_properties(window);
-  DestroyWindow(window);
+  close_window();
 }
 
 void Peer::recreate() {
@@ -206,6 +207,13 @@ TShiftState Peer::shift_state() const {
   return shift;
 }
 
+LRESULT Peer::erase_background(HDC dc) {
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  FillRect(dc, &r, native_brush(control_->Color));
+  return 1;
+}
+
 LRESULT Peer::call_native(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (!hwnd_) return 0;
   if (!native_proc_) return DefWindowProcA(hwnd_, msg, wparam, lparam);
@@ -213,7 +221,7 @@ LRESULT Peer::call_native(UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK Peer::subclass_proc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam) {
-  auto* peer = static_cast<Peer*>(GetPropA(window, peer_property));
+  Peer* peer = Win32Backend::peer_of(window);
   if (!peer) return DefWindowProcA(window, msg, wparam, lparam);
   ++proc_depth;
   struct Depth {

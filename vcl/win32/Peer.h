@@ -129,6 +129,8 @@ class Peer {
   // The native handling of the window getting the focus (before the layer hears of it).
   virtual LRESULT win32_set_focus(WPARAM wparam, LPARAM lparam) { return call_native(WM_SETFOCUS, wparam, lparam); }
   TShiftState shift_state() const;
+  // WM_ERASEBKGND: fills the client area with the control's colour (1: erased).
+  LRESULT erase_background(HDC dc);
   void write_text(const std::string& text);
   // The layer's key handling of a key message (key events, Tab, Enter, Escape, access
   // keys); true when it took the message, with its result.
@@ -152,6 +154,8 @@ class Peer {
  private:
   friend class Win32Backend;
   static LRESULT CALLBACK subclass_proc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam);
+  // Destroys the window with its native procedure back in place, without telling the control.
+  void close_window();
   // The right button of a control that owns it: pressed, and released.
   void press_right_button(LPARAM lparam);
   void release_right_button();
@@ -166,6 +170,11 @@ class Peer {
 
 // The peer for a control, by its class.
 std::unique_ptr<Peer> make_peer(Win32Backend& backend, TWinControl& control);
+
+// A peer whose control has gone waits here until no window procedure runs (sweep_peers
+// frees the waiting ones then).
+void bury_peer(std::unique_ptr<Peer> peer);
+void sweep_peers();
 
 // Each peer kind, in its own file.
 std::unique_ptr<Peer> make_form_peer(Win32Backend& backend, TWinControl& control);
@@ -190,6 +199,8 @@ inline constexpr const char* grid_class = "ZkStringGrid";
 inline constexpr const char* utility_class = "ZkUtility";
 // The window property that holds the atom of the control's Name.
 inline constexpr const char* name_property = "ZkName";
+// The window property that holds the window's peer.
+inline constexpr const char* peer_property = "ZkPeer";
 
 // The text a window shows.
 std::string window_text(HWND window);

@@ -18,6 +18,17 @@ class StringGridPeer : public Peer {
  public:
   using Peer::Peer;
 
+  // The editor goes before the grid's window does, with its own procedure back in place:
+  // its subclass procedure reads this part of the peer.
+  ~StringGridPeer() override {
+    if (!editor_) return;
+    HWND editor = editor_;
+    editor_ = nullptr;
+    SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editor_native_));
+    RemovePropA(editor, editor_peer_property);
+    DestroyWindow(editor);
+  }
+
   LRESULT editor_proc(HWND editor, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (control_) {
       switch (msg) {
@@ -63,12 +74,8 @@ class StringGridPeer : public Peer {
         EndPaint(hwnd_, &ps);
         return 0;
       }
-      case WM_ERASEBKGND: {
-        RECT r;
-        GetClientRect(hwnd_, &r);
-        FillRect(reinterpret_cast<HDC>(wparam), &r, native_brush(control_->Color));
-        return 1;
-      }
+      case WM_ERASEBKGND:
+        return erase_background(reinterpret_cast<HDC>(wparam));
       case WM_COMMAND:
         if (reinterpret_cast<HWND>(lparam) == editor_ && editor_) {
           if (HIWORD(wparam) == EN_CHANGE && !writing()) {
@@ -87,20 +94,14 @@ class StringGridPeer : public Peer {
         int col = 0, row = 0;
         if (cell_at(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), col, row)) grid().notify_select_cell(col, row);
         if (control_ != c) return 0;
-        if (editor_ && IsWindowVisible(editor_)) {
-          SetFocus(editor_);
-          SendMessageA(editor_, EM_SETSEL, 0, -1);
-        }
+        focus_editor();
         c->notify_mouse_down(mbLeft, shift_state() | ssLeft, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return 0;
       }
       case WM_SETFOCUS: {
         // The focus entering the grid goes on to the cell editor, its text selected.
         const LRESULT result = Peer::win32_wnd_proc(msg, wparam, lparam);
-        if (control_ && editor_ && IsWindowVisible(editor_)) {
-          SetFocus(editor_);
-          SendMessageA(editor_, EM_SETSEL, 0, -1);
-        }
+        if (control_) focus_editor();
         return result;
       }
       case WM_KEYDOWN:
@@ -149,6 +150,13 @@ class StringGridPeer : public Peer {
 
   std::string editor_text() const { return window_text(editor_); }
 
+  // The shown cell editor gets the focus, its text selected.
+  void focus_editor() {
+    if (!editor_ || !IsWindowVisible(editor_)) return;
+    SetFocus(editor_);
+    SendMessageA(editor_, EM_SETSEL, 0, -1);
+  }
+
   void sync_editor() {
     if (!editor_wanted()) {
       if (editor_) ShowWindow(editor_, SW_HIDE);
@@ -186,7 +194,7 @@ class StringGridPeer : public Peer {
   // Arrow keys move between the cells that are not fixed (Tab as well with goTabs).
   bool move_by_key(WPARAM key) {
     int col = grid().Col(), row = grid().Row();
-    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool shift = (shift_state() & ssShift) != 0;
     switch (key) {
       case VK_UP:
         --row;
@@ -201,13 +209,8 @@ class StringGridPeer : public Peer {
       default:
         return false;
     }
-    if (col < grid().FixedCols() || col >= grid().ColCount() || row < grid().FixedRows() || row >= grid().RowCount()) {
-      return true;
-    }
-    if (grid().notify_select_cell(col, row) && editor_ && IsWindowVisible(editor_)) {
-      SetFocus(editor_);
-      SendMessageA(editor_, EM_SETSEL, 0, -1);
-    }
+    // A cell beyond the movable ones is refused there: the key is taken all the same.
+    if (grid().notify_select_cell(col, row)) focus_editor();
     return true;
   }
 

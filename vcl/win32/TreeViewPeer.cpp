@@ -71,7 +71,7 @@ class TreeViewPeer : public Peer {
         return true;
       case TVN_DELETEITEMA:
         // The native control let the item go (with its parent): forget the handle only.
-        if (TTreeNode* node = node_of(nm.itemOld); node && items_.count(node) && items_[node] == nm.itemOld.hItem) {
+        if (TTreeNode* node = node_of(nm.itemOld); node && handle_of(node) == nm.itemOld.hItem) {
           items_.erase(node);
         }
         return true;
@@ -144,12 +144,12 @@ class TreeViewPeer : public Peer {
   }
 
   void on_node_changed(TTreeNode& node) override {
-    auto it = items_.find(&node);
-    if (it == items_.end()) return;
+    HTREEITEM handle = handle_of(&node);
+    if (!handle) return;
     Writing guard(*this);
     TVITEMA item{};
     item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    item.hItem = it->second;
+    item.hItem = handle;
     item.pszText = const_cast<char*>(node.Text().c_str());
     item.iImage = node.ImageIndex();
     item.iSelectedImage = node.SelectedIndex();
@@ -164,11 +164,11 @@ class TreeViewPeer : public Peer {
 
   void on_edit_begun(TTreeNode& node) override {
     if (opening_) return;  // the native editor is opening already
-    auto it = items_.find(&node);
-    if (it == items_.end()) return;
+    HTREEITEM handle = handle_of(&node);
+    if (!handle) return;
     Writing guard(*this);
     if (GetFocus() != hwnd_) SetFocus(hwnd_);
-    SendMessageA(hwnd_, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(it->second));
+    SendMessageA(hwnd_, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(handle));
   }
 
   void on_edit_ending() override {
@@ -197,13 +197,13 @@ class TreeViewPeer : public Peer {
   int edit_requests() const override { return edit_requests_; }
 
   TRect node_rect(TTreeNode& node, bool text_only) override {
-    auto it = items_.find(&node);
-    if (it == items_.end()) return {};
+    HTREEITEM handle = handle_of(&node);
+    if (!handle) return {};
     union {
       RECT rect;
       HTREEITEM item;
     } query{};
-    query.item = it->second;
+    query.item = handle;
     if (!SendMessageA(hwnd_, TVM_GETITEMRECT, text_only, reinterpret_cast<LPARAM>(&query.rect))) return {};
     return from_rect(query.rect);
   }
@@ -248,7 +248,7 @@ class TreeViewPeer : public Peer {
   void win32_right_released(POINT at) override {
     if (!tree().RightClickSelect) return;
     if (TTreeNode* node = node_at(at.x, at.y)) {
-      SendMessageA(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items_[node]));
+      SendMessageA(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(handle_of(node)));
     }
   }
 
@@ -295,6 +295,12 @@ class TreeViewPeer : public Peer {
   // already let go).
   TTreeNode* known(TTreeNode* node) const { return node && tree().Items.Contains(node) ? node : nullptr; }
 
+  // The native item of a node, or nullptr when it has none.
+  HTREEITEM handle_of(const TTreeNode* node) const {
+    auto it = items_.find(const_cast<TTreeNode*>(node));
+    return it == items_.end() ? nullptr : it->second;
+  }
+
   TTreeNode* node_of_item(HTREEITEM handle) const {
     TVITEMA item{};
     item.mask = TVIF_HANDLE | TVIF_PARAM;
@@ -305,9 +311,10 @@ class TreeViewPeer : public Peer {
 
   void insert(TTreeNode& node) {
     TVINSERTSTRUCTA ins{};
-    ins.hParent = node.Parent() ? items_[node.Parent()] : TVI_ROOT;
+    ins.hParent = node.Parent() ? handle_of(node.Parent()) : TVI_ROOT;
     TTreeNode* previous = node.GetPrevSibling();
-    ins.hInsertAfter = previous && items_.count(previous) ? items_[previous] : TVI_FIRST;
+    HTREEITEM after = previous ? handle_of(previous) : nullptr;
+    ins.hInsertAfter = after ? after : TVI_FIRST;
     ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     ins.item.pszText = const_cast<char*>(node.Text().c_str());
     ins.item.lParam = reinterpret_cast<LPARAM>(&node);
@@ -318,14 +325,13 @@ class TreeViewPeer : public Peer {
   }
 
   void write_expanded(TTreeNode& node) {
-    auto it = items_.find(&node);
-    if (it == items_.end() || !node.HasChildren()) return;
-    const bool shown = (SendMessageA(hwnd_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(it->second), TVIS_EXPANDED) &
-                        TVIS_EXPANDED) != 0;
+    HTREEITEM handle = handle_of(&node);
+    if (!handle || !node.HasChildren()) return;
+    const bool shown =
+        (SendMessageA(hwnd_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(handle), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
     if (shown != node.Expanded()) {
       Writing guard(*this);
-      SendMessageA(hwnd_, TVM_EXPAND, node.Expanded() ? TVE_EXPAND : TVE_COLLAPSE,
-                   reinterpret_cast<LPARAM>(it->second));
+      SendMessageA(hwnd_, TVM_EXPAND, node.Expanded() ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(handle));
     }
   }
 
@@ -335,7 +341,7 @@ class TreeViewPeer : public Peer {
 
   void sort_children(TTreeNode* parent, bool recurse) {
     TVSORTCB sort{};
-    sort.hParent = parent ? items_[parent] : TVI_ROOT;
+    sort.hParent = parent ? handle_of(parent) : TVI_ROOT;
     sort.lpfnCompare = by_index;
     SendMessageA(hwnd_, TVM_SORTCHILDRENCB, FALSE, reinterpret_cast<LPARAM>(&sort));
     if (!recurse) return;
@@ -374,13 +380,13 @@ class TreeViewPeer : public Peer {
     Writing guard(*this);
     TTreeNode* selected = tree().Selected();
     if (selected != shown_selected_) {
-      HTREEITEM item = selected && items_.count(selected) ? items_[selected] : nullptr;
+      HTREEITEM item = selected ? handle_of(selected) : nullptr;
       SendMessageA(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
       shown_selected_ = selected;
     }
     TTreeNode* drop = tree().DropTarget();
     if (drop != shown_drop_) {
-      HTREEITEM item = drop && items_.count(drop) ? items_[drop] : nullptr;
+      HTREEITEM item = drop ? handle_of(drop) : nullptr;
       SendMessageA(hwnd_, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
       shown_drop_ = drop;
     }

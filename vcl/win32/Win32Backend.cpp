@@ -17,9 +17,6 @@
 
 namespace vcl::win32 {
 
-void bury_peer(std::unique_ptr<Peer> peer);
-void sweep_peers();
-
 namespace {
 
 // The Common Controls v6 manifest of the module (resource 2), activated around the calls
@@ -233,7 +230,7 @@ Peer* Win32Backend::peer_of(const TControl* control) const {
   return it == peers_.end() ? nullptr : it->second.get();
 }
 
-Peer* Win32Backend::peer_of(HWND window) { return static_cast<Peer*>(GetPropA(window, "ZkPeer")); }
+Peer* Win32Backend::peer_of(HWND window) { return static_cast<Peer*>(GetPropA(window, peer_property)); }
 
 Peer& Win32Backend::ensure_peer(TWinControl& control) {
   control.Handle();
@@ -277,8 +274,6 @@ WindowHandle Win32Backend::create_window(TWinControl& control) {
   }
   return reinterpret_cast<WindowHandle>(peer.hwnd());
 }
-
-void Win32Backend::create_tree(TWinControl& control) { control.Handle(); }
 
 void Win32Backend::destroy_window(TWinControl& control) {
   auto it = peers_.find(&control);
@@ -492,12 +487,7 @@ LRESULT Win32Backend::utility_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (wparam == MSGF_MENU && tracking_ && person_) {
         TPopupMenu* menu = tracking_;
         tracking_ = nullptr;  // asked once per opening
-        UINT id = 0;
-        if (choose_) {
-          id = 0xFFFF;  // the item to choose, found below by position
-        } else {
-          id = person_->choose_in_menu(*menu, tracking_native_);
-        }
+        const UINT id = choose_ ? chosen_id_ : person_->choose_in_menu(*menu, tracking_native_);
         HWND shown = menu_window();
         if (!shown) return 0;
         if (id == 0) {
@@ -514,7 +504,7 @@ LRESULT Win32Backend::utility_proc(UINT msg, WPARAM wparam, LPARAM lparam) {
           GetMenuItemInfoA(tracking_native_, static_cast<UINT>(i), TRUE, &info);
           if (info.fType & MFT_SEPARATOR) continue;
           ++downs;
-          if (info.wID == id || (id == 0xFFFF && chosen_id_ == info.wID)) break;
+          if (info.wID == id) break;
         }
         for (int i = 0; i < downs; ++i) post_key(shown, VK_DOWN);
         post_key(shown, VK_RETURN);
@@ -600,10 +590,7 @@ TPopupMenu* Win32Backend::open_popup() const { return component_alive(open_popup
 
 bool Win32Backend::choose_open_menu_item(TMenuItem& item) {
   TPopupMenu* menu = open_popup();
-  if (!menu || !component_alive(&item)) return false;
-  const TMenuItem* top = &item;
-  while (top->Parent()) top = top->Parent();
-  if (top != menu->Items() || &item == menu->Items() || !item.Enabled || !item.Visible || item.IsLine()) return false;
+  if (!menu || !component_alive(&item) || !menu->can_choose(item)) return false;
   std::vector<TMenuItem*> ids;
   HMENU native = nullptr;
   // The menu opens again where it was, and the person picks the item.

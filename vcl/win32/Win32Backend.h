@@ -149,7 +149,6 @@ class Win32Backend : public Backend {
   LRESULT utility_proc(UINT msg, WPARAM wparam, LPARAM lparam);
 
  private:
-  void create_tree(TWinControl& control);
   void start() const;
   // A modal form whose window was destroyed ends with mrCancel.
   void end_if_window_lost(TCustomForm& form);
